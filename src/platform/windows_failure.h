@@ -19,6 +19,12 @@ WindowsFailure capture_failure(HRESULT code);
 // A failure that carries no error information, such as a null result or a Win32 error.
 inline WindowsFailure failure_without_info(HRESULT code) { return WindowsFailure{code, nullptr}; }
 
+// A failure the caller drops on the spot: the thread's error information is taken and released with it, so
+// it cannot be mistaken for that of a later failure.
+inline void drop_failure(HRESULT code) {
+  if (FAILED(code)) (void)capture_failure(code);
+}
+
 template <class T>
 using WinOutcome = Outcome<T, WindowsFailure>;
 

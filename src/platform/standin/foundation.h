@@ -132,8 +132,9 @@ struct IVectorView : IInspectable {
 }  // namespace ABI::Windows::Foundation
 
 // Declares the interface id of one parameterized interface instantiation.
-#define VELMORA_STANDIN_PIID(Instantiation, d1, d2, d3, b0, b1, b2, b3, b4, b5, b6, b7)         \
+// The instantiation comes last, since its template arguments contain commas.
+#define VELMORA_STANDIN_PIID(d1, d2, d3, b0, b1, b2, b3, b4, b5, b6, b7, ...)                    \
   template <>                                                                                    \
-  struct ABI::Windows::Foundation::ParameterizedInterfaceId<Instantiation> {                     \
+  struct ABI::Windows::Foundation::ParameterizedInterfaceId<__VA_ARGS__> {                       \
     static constexpr IID value = {d1, d2, d3, {b0, b1, b2, b3, b4, b5, b6, b7}};                \
   }

@@ -208,37 +208,34 @@ struct IGlobalSystemMediaTransportControlsSessionManagerStatics : IInspectable {
 
 #define VELMORA_MC ABI::Windows::Media::Control
 #define VELMORA_WF ABI::Windows::Foundation
-VELMORA_STANDIN_PIID(VELMORA_WF::IAsyncOperation<VELMORA_MC::GlobalSystemMediaTransportControlsSessionManager*>,
-                     0x0ee7fbf8, 0x2a5a, 0x5c01, 0x9f, 0x7e, 0x3b, 0x4b, 0x6d, 0x36, 0x6f, 0x0a);
-VELMORA_STANDIN_PIID(
-    VELMORA_WF::IAsyncOperationCompletedHandler<VELMORA_MC::GlobalSystemMediaTransportControlsSessionManager*>,
-    0x10f0074e, 0x923d, 0x5510, 0x8f, 0x4a, 0xdd, 0xe3, 0x77, 0x54, 0xca, 0x0e);
-VELMORA_STANDIN_PIID(
-    VELMORA_WF::IAsyncOperation<VELMORA_MC::GlobalSystemMediaTransportControlsSessionMediaProperties*>,
-    0x58d8a1b6, 0x8a0c, 0x5b59, 0xa7, 0x41, 0x3b, 0x9e, 0x58, 0x4b, 0x2b, 0x2c);
-VELMORA_STANDIN_PIID(
-    VELMORA_WF::IAsyncOperationCompletedHandler<VELMORA_MC::GlobalSystemMediaTransportControlsSessionMediaProperties*>,
-    0x84593a3d, 0x951a, 0x55b6, 0x83, 0x53, 0x52, 0x05, 0xe5, 0x77, 0x79, 0x7b);
-VELMORA_STANDIN_PIID(VELMORA_WF::Collections::IVectorView<VELMORA_MC::GlobalSystemMediaTransportControlsSession*>,
-                     0x1f5b1e5c, 0x6a0f, 0x5b24, 0x8f, 0x3e, 0x35, 0x22, 0x7b, 0x5f, 0x54, 0x1d);
-VELMORA_STANDIN_PIID(VELMORA_WF::Collections::IVectorView<HSTRING>,
-                     0x2f13c006, 0xa03a, 0x5f69, 0xb0, 0x90, 0x75, 0xa4, 0x3e, 0x33, 0x42, 0x3e);
-VELMORA_STANDIN_PIID(VELMORA_WF::IReference<ABI::Windows::Media::MediaPlaybackType>,
-                     0x4ac5b3c1, 0x9a3e, 0x5b1e, 0x8b, 0x4f, 0x60, 0x6f, 0x9c, 0x1d, 0x2e, 0x51);
-VELMORA_STANDIN_PIID(VELMORA_WF::ITypedEventHandler<VELMORA_MC::GlobalSystemMediaTransportControlsSessionManager*,
-                                                    VELMORA_MC::SessionsChangedEventArgs*>,
-                     0x5a1c3b2e, 0x1f0d, 0x5e2b, 0x9d, 0x11, 0x7c, 0x3a, 0x40, 0x21, 0x6e, 0x01);
-VELMORA_STANDIN_PIID(VELMORA_WF::ITypedEventHandler<VELMORA_MC::GlobalSystemMediaTransportControlsSessionManager*,
-                                                    VELMORA_MC::CurrentSessionChangedEventArgs*>,
-                     0x5a1c3b2e, 0x1f0d, 0x5e2b, 0x9d, 0x11, 0x7c, 0x3a, 0x40, 0x21, 0x6e, 0x02);
-VELMORA_STANDIN_PIID(VELMORA_WF::ITypedEventHandler<VELMORA_MC::GlobalSystemMediaTransportControlsSession*,
-                                                    VELMORA_MC::MediaPropertiesChangedEventArgs*>,
-                     0x5a1c3b2e, 0x1f0d, 0x5e2b, 0x9d, 0x11, 0x7c, 0x3a, 0x40, 0x21, 0x6e, 0x03);
-VELMORA_STANDIN_PIID(VELMORA_WF::ITypedEventHandler<VELMORA_MC::GlobalSystemMediaTransportControlsSession*,
-                                                    VELMORA_MC::PlaybackInfoChangedEventArgs*>,
-                     0x5a1c3b2e, 0x1f0d, 0x5e2b, 0x9d, 0x11, 0x7c, 0x3a, 0x40, 0x21, 0x6e, 0x04);
-VELMORA_STANDIN_PIID(VELMORA_WF::ITypedEventHandler<VELMORA_MC::GlobalSystemMediaTransportControlsSession*,
-                                                    VELMORA_MC::TimelinePropertiesChangedEventArgs*>,
-                     0x5a1c3b2e, 0x1f0d, 0x5e2b, 0x9d, 0x11, 0x7c, 0x3a, 0x40, 0x21, 0x6e, 0x05);
+VELMORA_STANDIN_PIID(0x0ee7fbf8, 0x2a5a, 0x5c01, 0x9f, 0x7e, 0x3b, 0x4b, 0x6d, 0x36, 0x6f, 0x0a,
+                     VELMORA_WF::IAsyncOperation<VELMORA_MC::GlobalSystemMediaTransportControlsSessionManager*>);
+VELMORA_STANDIN_PIID(0x10f0074e, 0x923d, 0x5510, 0x8f, 0x4a, 0xdd, 0xe3, 0x77, 0x54, 0xca, 0x0e,
+                     VELMORA_WF::IAsyncOperationCompletedHandler<VELMORA_MC::GlobalSystemMediaTransportControlsSessionManager*>);
+VELMORA_STANDIN_PIID(0x58d8a1b6, 0x8a0c, 0x5b59, 0xa7, 0x41, 0x3b, 0x9e, 0x58, 0x4b, 0x2b, 0x2c,
+                     VELMORA_WF::IAsyncOperation<VELMORA_MC::GlobalSystemMediaTransportControlsSessionMediaProperties*>);
+VELMORA_STANDIN_PIID(0x84593a3d, 0x951a, 0x55b6, 0x83, 0x53, 0x52, 0x05, 0xe5, 0x77, 0x79, 0x7b,
+                     VELMORA_WF::IAsyncOperationCompletedHandler<VELMORA_MC::GlobalSystemMediaTransportControlsSessionMediaProperties*>);
+VELMORA_STANDIN_PIID(0x1f5b1e5c, 0x6a0f, 0x5b24, 0x8f, 0x3e, 0x35, 0x22, 0x7b, 0x5f, 0x54, 0x1d,
+                     VELMORA_WF::Collections::IVectorView<VELMORA_MC::GlobalSystemMediaTransportControlsSession*>);
+VELMORA_STANDIN_PIID(0x2f13c006, 0xa03a, 0x5f69, 0xb0, 0x90, 0x75, 0xa4, 0x3e, 0x33, 0x42, 0x3e,
+                     VELMORA_WF::Collections::IVectorView<HSTRING>);
+VELMORA_STANDIN_PIID(0x4ac5b3c1, 0x9a3e, 0x5b1e, 0x8b, 0x4f, 0x60, 0x6f, 0x9c, 0x1d, 0x2e, 0x51,
+                     VELMORA_WF::IReference<ABI::Windows::Media::MediaPlaybackType>);
+VELMORA_STANDIN_PIID(0x5a1c3b2e, 0x1f0d, 0x5e2b, 0x9d, 0x11, 0x7c, 0x3a, 0x40, 0x21, 0x6e, 0x01,
+                     VELMORA_WF::ITypedEventHandler<VELMORA_MC::GlobalSystemMediaTransportControlsSessionManager*,
+                                                    VELMORA_MC::SessionsChangedEventArgs*>);
+VELMORA_STANDIN_PIID(0x5a1c3b2e, 0x1f0d, 0x5e2b, 0x9d, 0x11, 0x7c, 0x3a, 0x40, 0x21, 0x6e, 0x02,
+                     VELMORA_WF::ITypedEventHandler<VELMORA_MC::GlobalSystemMediaTransportControlsSessionManager*,
+                                                    VELMORA_MC::CurrentSessionChangedEventArgs*>);
+VELMORA_STANDIN_PIID(0x5a1c3b2e, 0x1f0d, 0x5e2b, 0x9d, 0x11, 0x7c, 0x3a, 0x40, 0x21, 0x6e, 0x03,
+                     VELMORA_WF::ITypedEventHandler<VELMORA_MC::GlobalSystemMediaTransportControlsSession*,
+                                                    VELMORA_MC::MediaPropertiesChangedEventArgs*>);
+VELMORA_STANDIN_PIID(0x5a1c3b2e, 0x1f0d, 0x5e2b, 0x9d, 0x11, 0x7c, 0x3a, 0x40, 0x21, 0x6e, 0x04,
+                     VELMORA_WF::ITypedEventHandler<VELMORA_MC::GlobalSystemMediaTransportControlsSession*,
+                                                    VELMORA_MC::PlaybackInfoChangedEventArgs*>);
+VELMORA_STANDIN_PIID(0x5a1c3b2e, 0x1f0d, 0x5e2b, 0x9d, 0x11, 0x7c, 0x3a, 0x40, 0x21, 0x6e, 0x05,
+                     VELMORA_WF::ITypedEventHandler<VELMORA_MC::GlobalSystemMediaTransportControlsSession*,
+                                                    VELMORA_MC::TimelinePropertiesChangedEventArgs*>);
 #undef VELMORA_MC
 #undef VELMORA_WF

@@ -75,15 +75,13 @@ struct IDataReaderStatics : IInspectable {
 
 }  // namespace ABI::Windows::Storage::Streams
 
-VELMORA_STANDIN_PIID(
-    ABI::Windows::Foundation::IAsyncOperation<ABI::Windows::Storage::Streams::IRandomAccessStreamWithContentType*>,
-    0xc4a57c5e, 0x32b0, 0x55b3, 0xad, 0x13, 0xce, 0x1c, 0x23, 0x04, 0x1e, 0xd6);
-VELMORA_STANDIN_PIID(ABI::Windows::Foundation::IAsyncOperationCompletedHandler<
-                         ABI::Windows::Storage::Streams::IRandomAccessStreamWithContentType*>,
-                     0x3dddecf4, 0x1d39, 0x58e8, 0x83, 0xb1, 0xdb, 0xed, 0x54, 0x1c, 0x7f, 0x35);
-VELMORA_STANDIN_PIID(
-    ABI::Windows::Foundation::IAsyncOperationWithProgress<ABI::Windows::Storage::Streams::IBuffer*, UINT32>,
-    0xd26b2819, 0x897f, 0x5c7d, 0x84, 0xd6, 0x56, 0xd7, 0x96, 0x56, 0x14, 0x31);
-VELMORA_STANDIN_PIID(ABI::Windows::Foundation::IAsyncOperationWithProgressCompletedHandler<
-                         ABI::Windows::Storage::Streams::IBuffer*, UINT32>,
-                     0x06386a7a, 0xe009, 0x5b0b, 0xab, 0x68, 0xa8, 0xe4, 0x8b, 0x51, 0x66, 0x47);
+VELMORA_STANDIN_PIID(0xc4a57c5e, 0x32b0, 0x55b3, 0xad, 0x13, 0xce, 0x1c, 0x23, 0x04, 0x1e, 0xd6,
+                     ABI::Windows::Foundation::IAsyncOperation<ABI::Windows::Storage::Streams::IRandomAccessStreamWithContentType*>);
+VELMORA_STANDIN_PIID(0x3dddecf4, 0x1d39, 0x58e8, 0x83, 0xb1, 0xdb, 0xed, 0x54, 0x1c, 0x7f, 0x35,
+                     ABI::Windows::Foundation::IAsyncOperationCompletedHandler<
+                         ABI::Windows::Storage::Streams::IRandomAccessStreamWithContentType*>);
+VELMORA_STANDIN_PIID(0xd26b2819, 0x897f, 0x5c7d, 0x84, 0xd6, 0x56, 0xd7, 0x96, 0x56, 0x14, 0x31,
+                     ABI::Windows::Foundation::IAsyncOperationWithProgress<ABI::Windows::Storage::Streams::IBuffer*, UINT32>);
+VELMORA_STANDIN_PIID(0x06386a7a, 0xe009, 0x5b0b, 0xab, 0x68, 0xa8, 0xe4, 0x8b, 0x51, 0x66, 0x47,
+                     ABI::Windows::Foundation::IAsyncOperationWithProgressCompletedHandler<
+                         ABI::Windows::Storage::Streams::IBuffer*, UINT32>);
