@@ -1,8 +1,7 @@
 #include "media_control/session_lookup.h"
 
-#include "platform/unique_handle.h"
 #include "platform/windows_failure.h"
-#include "utils/text.h"
+#include "utils/session_builder.h"
 
 namespace velmora {
 
@@ -33,12 +32,8 @@ void for_each_listed_session(platform::Manager* manager,
 com_ptr<platform::Session> find_session_by_id(platform::Manager* manager, const std::string& id) {
   com_ptr<platform::Session> match;
   for_each_listed_session(manager, [&](com_ptr<platform::Session> session) {
-    platform::unique_hstring source_app_id;
-    if (const HRESULT hr = session->get_SourceAppUserModelId(source_app_id.put()); FAILED(hr)) {
-      platform::drop_failure(hr);
-      return LookupStep::kContinue;
-    }
-    if (hstring_to_utf8(source_app_id.get()) != id) return LookupStep::kContinue;
+    std::optional<std::string> source_app_id = read_source_app_id(session.get());
+    if (!source_app_id || *source_app_id != id) return LookupStep::kContinue;
     match = std::move(session);
     return LookupStep::kStop;
   });

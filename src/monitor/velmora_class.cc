@@ -1,28 +1,157 @@
 #include "monitor/velmora_class.h"
 
 #include "addon/js_errors.h"
+#include "monitor/manager_handlers.h"
+#include "monitor/velmora_object.h"
+#include "platform/session_manager.h"
 
 namespace velmora {
 namespace {
-napi_value not_implemented(napi_env env) {
-  throw_error(env, generic_failure("not implemented"));
+
+using platform::com_ptr;
+
+napi_value undefined_value(napi_env env) {
+  napi_value value = nullptr;
+  napi_get_undefined(env, &value);
+  return value;
+}
+
+napi_value thrown(napi_env env, ErrorRecord error) {
+  throw_error(env, std::move(error));
   return nullptr;
 }
+
+// The shared first steps of every method: read the call, find the native object.
+Result<VelmoraObject*> enter_method(napi_env env, napi_callback_info info, std::size_t argument_count,
+                                    napi_value* argument = nullptr) {
+  auto call = read_call_arguments(env, info, argument_count);
+  if (!call) return call.take_error();
+  if (argument != nullptr) *argument = call.value().argument;
+  return unwrap_instance(env, call.value().receiver);
+}
+
+// Unregisters the two manager handlers, leaving both tokens absent. Failures are dropped.
+void unregister_manager_handlers(VelmoraObject& object) {
+  auto sessions_changed = std::exchange(object.sessionsChangedToken, std::nullopt);
+  auto current_session_changed = std::exchange(object.currentSessionChangedToken, std::nullopt);
+  if (!object.manager) return;
+  if (sessions_changed) platform::drop_failure(object.manager->remove_SessionsChanged(*sessions_changed));
+  if (current_session_changed) {
+    platform::drop_failure(object.manager->remove_CurrentSessionChanged(*current_session_changed));
+  }
+}
+
+// Registers the sessions present now that are not registered yet, reporting each to onSessionAdded.
+void subscribe_present_sessions(MonitorState& state, platform::Manager* manager) {
+  com_ptr<platform::SessionList> list;
+  if (const HRESULT hr = manager->GetSessions(list.put()); FAILED(hr) || !list) {
+    platform::drop_failure(hr);
+    return;
+  }
+  std::lock_guard lock(state.lock);
+  (void)register_listed_sessions(state, list.get());
+}
+
+template <class Handler, class Add>
+Result<EventRegistrationToken> register_manager_handler(VelmoraObject& object, Add add) {
+  auto* handler = new Handler(object.manager.clone(), object.state);
+  EventRegistrationToken token{};
+  const HRESULT hr = (object.manager.get()->*add)(handler, &token);
+  ErrorRecord failure = FAILED(hr) ? windows_error_record(platform::capture_failure(hr)) : ErrorRecord{};
+  handler->Release();  // Windows holds its own reference while the handler is registered
+  if (FAILED(hr)) return failure;
+  return token;
+}
+
 }  // namespace
 
 napi_value velmora_constructor(napi_env env, napi_callback_info info) noexcept {
-  napi_value receiver = nullptr;
-  size_t argc = 0;
-  napi_get_cb_info(env, info, &argc, nullptr, &receiver, nullptr);
-  return receiver;
+  auto call = read_call_arguments(env, info, 0);
+  if (!call) return thrown(env, call.take_error());
+  if (const napi_status status = attach_velmora_object(env, call.value().receiver); status != napi_ok) {
+    return thrown(env, ErrorRecord{status, "Failed to initialize class `constructor`"});
+  }
+  return call.value().receiver;
 }
-napi_value velmora_destroy(napi_env env, napi_callback_info) noexcept { return not_implemented(env); }
-napi_value velmora_initialize(napi_env env, napi_callback_info) noexcept { return not_implemented(env); }
-napi_value velmora_on_current_session_changed(napi_env env, napi_callback_info) noexcept { return not_implemented(env); }
-napi_value velmora_on_media_properties_changed(napi_env env, napi_callback_info) noexcept { return not_implemented(env); }
-napi_value velmora_on_playback_info_changed(napi_env env, napi_callback_info) noexcept { return not_implemented(env); }
-napi_value velmora_on_session_added(napi_env env, napi_callback_info) noexcept { return not_implemented(env); }
-napi_value velmora_on_session_removed(napi_env env, napi_callback_info) noexcept { return not_implemented(env); }
-napi_value velmora_on_timeline_properties_changed(napi_env env, napi_callback_info) noexcept { return not_implemented(env); }
+
+// A second initialize() without destroy() first takes back the registrations of the first, so that destroy()
+// always reaches every registration made with Windows. The registry and the callbacks stay: sessions already
+// registered are neither registered nor reported again.
+napi_value velmora_initialize(napi_env env, napi_callback_info info) noexcept {
+  auto object = enter_method(env, info, 0);
+  if (!object) return thrown(env, object.take_error());
+  VelmoraObject& monitor = *object.value();
+
+  auto manager = platform::obtain_manager();
+  if (!manager) return thrown(env, manager.take_error());
+  unregister_manager_handlers(monitor);
+  monitor.manager = manager.take_value();
+
+  subscribe_present_sessions(*monitor.state, monitor.manager.get());
+
+  auto sessions_changed = register_manager_handler<SessionsChangedHandler>(
+      monitor, &platform::Manager::add_SessionsChanged);
+  if (!sessions_changed) return thrown(env, sessions_changed.take_error());
+  monitor.sessionsChangedToken = sessions_changed.value();
+
+  auto current_session_changed = register_manager_handler<CurrentSessionChangedHandler>(
+      monitor, &platform::Manager::add_CurrentSessionChanged);
+  if (!current_session_changed) return thrown(env, current_session_changed.take_error());
+  monitor.currentSessionChangedToken = current_session_changed.value();
+  return undefined_value(env);
+}
+
+napi_value velmora_destroy(napi_env env, napi_callback_info info) noexcept {
+  auto object = enter_method(env, info, 0);
+  if (!object) return thrown(env, object.take_error());
+  VelmoraObject& monitor = *object.value();
+
+  unregister_manager_handlers(monitor);
+  {
+    std::lock_guard lock(monitor.state->lock);
+    for (auto& [id, subscription] : monitor.state->sessions) subscription.unregister();
+    monitor.state->sessions.clear();
+    monitor.state->clear_callback_lists();
+  }
+  monitor.manager.reset();
+  return undefined_value(env);
+}
+
+namespace {
+
+napi_value register_callback(napi_env env, napi_callback_info info, CallbackList MonitorState::*list) {
+  napi_value function = nullptr;
+  auto object = enter_method(env, info, 1, &function);
+  if (!object) return thrown(env, object.take_error());
+  auto handle = CallbackHandle::create(env, function);
+  if (!handle) return thrown(env, handle.take_error());
+  MonitorState& state = *object.value()->state;
+  {
+    std::lock_guard lock(state.lock);
+    (state.*list).push_back(handle.take_value());
+  }
+  return undefined_value(env);
+}
+
+}  // namespace
+
+napi_value velmora_on_current_session_changed(napi_env env, napi_callback_info info) noexcept {
+  return register_callback(env, info, &MonitorState::currentSessionChangedCallbacks);
+}
+napi_value velmora_on_media_properties_changed(napi_env env, napi_callback_info info) noexcept {
+  return register_callback(env, info, &MonitorState::mediaPropertiesChangedCallbacks);
+}
+napi_value velmora_on_playback_info_changed(napi_env env, napi_callback_info info) noexcept {
+  return register_callback(env, info, &MonitorState::playbackInfoChangedCallbacks);
+}
+napi_value velmora_on_session_added(napi_env env, napi_callback_info info) noexcept {
+  return register_callback(env, info, &MonitorState::sessionAddedCallbacks);
+}
+napi_value velmora_on_session_removed(napi_env env, napi_callback_info info) noexcept {
+  return register_callback(env, info, &MonitorState::sessionRemovedCallbacks);
+}
+napi_value velmora_on_timeline_properties_changed(napi_env env, napi_callback_info info) noexcept {
+  return register_callback(env, info, &MonitorState::timelinePropertiesChangedCallbacks);
+}
 
 }  // namespace velmora

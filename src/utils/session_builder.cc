@@ -173,14 +173,20 @@ Result<TimelineSnapshot> read_timeline(platform::Session* session) {
                           static_cast<double>(end_time.Duration) / kHundredNanosecondsPerSecond};
 }
 
-Result<std::optional<SessionSnapshot>> build_session_snapshot(platform::Session* session) {
+std::optional<std::string> read_source_app_id(platform::Session* session) {
   unique_hstring id;
   if (const HRESULT hr = session->get_SourceAppUserModelId(id.put()); FAILED(hr)) {
     drop_failure(hr);
-    return std::optional<SessionSnapshot>();
+    return std::nullopt;
   }
+  return hstring_to_utf8(id.get());
+}
+
+Result<std::optional<SessionSnapshot>> build_session_snapshot(platform::Session* session) {
+  std::optional<std::string> id = read_source_app_id(session);
+  if (!id) return std::optional<SessionSnapshot>();
   SessionSnapshot snapshot;
-  snapshot.sourceAppId = hstring_to_utf8(id.get());
+  snapshot.sourceAppId = std::move(*id);
 
   auto media = read_media(session);
   if (!media) return media.take_error();

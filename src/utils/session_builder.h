@@ -20,6 +20,9 @@ Result<std::optional<MediaSnapshot>> read_media(platform::Session* session);
 Result<PlaybackSnapshot> read_playback(platform::Session* session);
 Result<TimelineSnapshot> read_timeline(platform::Session* session);
 
+// The session's source app id; nothing when it cannot be read (the failure is dropped).
+std::optional<std::string> read_source_app_id(platform::Session* session);
+
 // Milliseconds since 1970 of a FILETIME count (100 ns since 1601), whole, or 0 before 1970.
 double filetime_to_unix_milliseconds(UINT64 file_time);
 

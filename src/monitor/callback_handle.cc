@@ -1,0 +1,125 @@
+#include "monitor/callback_handle.h"
+
+#include <atomic>
+#include <mutex>
+#include <new>
+#include <shared_mutex>
+#include <string_view>
+
+#include "addon/js_errors.h"
+#include "monitor/payload_conversion.h"
+
+namespace velmora {
+
+// What a handle and its thread-safe function's finalizer share. The finalizer owns a reference of its own, so
+// it can always mark the end, even while the handle is being dropped on another thread: a producer holds the
+// read lock across its napi_call_threadsafe_function, the finalizer takes the write lock, so no call is ever
+// made on a thread-safe function that has been finalized.
+struct CallbackHandle::Delivery {
+  std::shared_mutex lock;
+  bool finalized = false;  // written under the write lock, by the finalizer only
+  // Set by a producer (under the read lock) when the queue answered napi_closing: the environment is going
+  // away, and that answer already gave up the thread's hold on the function.
+  std::atomic<bool> closing{false};
+  napi_threadsafe_function function = nullptr;  // written once, before the handle is shared
+};
+
+namespace {
+
+constexpr std::string_view kResourceName = "VelmoraCallback";
+
+void report_uncaught(napi_env env, napi_status status) {
+  napi_value exception = nullptr;
+  if (status == napi_pending_exception) {
+    if (napi_get_and_clear_last_exception(env, &exception) != napi_ok) return;
+  } else {
+    const std::string_view message = "Call JavaScript callback failed in threadsafe function";
+    const std::string_view code = status_name(status);
+    napi_value code_value = nullptr;
+    napi_value message_value = nullptr;
+    napi_create_string_utf8(env, code.data(), code.size(), &code_value);
+    napi_create_string_utf8(env, message.data(), message.size(), &message_value);
+    if (napi_create_error(env, code_value, message_value, &exception) != napi_ok) return;
+  }
+  napi_fatal_exception(env, exception);
+}
+
+// Runs on the main thread for each queued payload, and with a null env while the environment is torn down,
+// when the payload is only released.
+void call_js_callback(napi_env env, napi_value js_callback, void* /*context*/, void* data) noexcept {
+  std::unique_ptr<Payload> payload(static_cast<Payload*>(data));
+  if (env == nullptr || js_callback == nullptr || payload == nullptr) return;
+
+  napi_value receiver = nullptr;
+  napi_get_undefined(env, &receiver);
+  napi_value arguments[2] = {nullptr, nullptr};
+  std::size_t argument_count = 2;
+  auto converted = payload_to_js(env, std::move(*payload));
+  payload.reset();
+  if (converted) {
+    napi_get_null(env, &arguments[0]);
+    arguments[1] = converted.value();
+  } else {
+    arguments[0] = error_to_js(env, converted.take_error());
+    argument_count = 1;
+  }
+  napi_value result = nullptr;
+  const napi_status status = napi_call_function(env, receiver, js_callback, argument_count, arguments, &result);
+  if (status != napi_ok) report_uncaught(env, status);
+}
+
+// Runs on the main thread once Node-API has finalized the thread-safe function.
+void thread_finalize_callback(napi_env /*env*/, void* finalize_data, void* /*hint*/) noexcept {
+  std::unique_ptr<std::shared_ptr<CallbackHandle::Delivery>> delivery(
+      static_cast<std::shared_ptr<CallbackHandle::Delivery>*>(finalize_data));
+  std::unique_lock lock((*delivery)->lock);
+  (*delivery)->finalized = true;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<CallbackHandle>> CallbackHandle::create(napi_env env, napi_value function) {
+  napi_value resource_name = nullptr;
+  if (const napi_status status = napi_create_string_utf8(env, kResourceName.data(), kResourceName.size(),
+                                                         &resource_name);
+      status != napi_ok) {
+    return ErrorRecord{status, ""};
+  }
+  auto delivery = std::make_shared<Delivery>();
+  auto* finalize_data = new std::shared_ptr<Delivery>(delivery);
+  napi_threadsafe_function threadsafe_function = nullptr;
+  const napi_status status = napi_create_threadsafe_function(
+      env, function, nullptr, resource_name, 0, 1, finalize_data, thread_finalize_callback, nullptr,
+      call_js_callback, &threadsafe_function);
+  if (status != napi_ok) {
+    delete finalize_data;  // no thread-safe function exists to finalize it
+    return ErrorRecord{status, ""};
+  }
+  delivery->function = threadsafe_function;
+  return std::shared_ptr<CallbackHandle>(new CallbackHandle(std::move(delivery)));
+}
+
+void CallbackHandle::queue_call(Payload payload) {
+  std::shared_lock lock(delivery_->lock);
+  if (delivery_->finalized || delivery_->closing.load(std::memory_order_relaxed)) return;
+  auto* item = new (std::nothrow) Payload(std::move(payload));
+  if (item == nullptr) return;
+  const napi_status status = napi_call_threadsafe_function(delivery_->function, item, napi_tsfn_blocking);
+  if (status == napi_ok) return;
+  delete item;  // the queue did not take it
+  if (status == napi_closing) delivery_->closing.store(true, std::memory_order_relaxed);
+}
+
+CallbackHandle::~CallbackHandle() {
+  std::shared_lock lock(delivery_->lock);
+  if (delivery_->finalized || delivery_->closing.load(std::memory_order_relaxed)) return;
+  napi_release_threadsafe_function(delivery_->function, napi_tsfn_release);
+}
+
+void notify_callbacks(const CallbackList& list, Payload payload) {
+  if (list.empty()) return;
+  for (std::size_t index = 0; index + 1 < list.size(); ++index) list[index]->queue_call(payload);
+  list.back()->queue_call(std::move(payload));
+}
+
+}  // namespace velmora

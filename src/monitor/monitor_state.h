@@ -1,0 +1,50 @@
+// MonitorState: what one Velmora instance shares with the event handlers it registers. Counted atomically
+// (std::shared_ptr): owned by the native Velmora object and by each manager event handler, so it outlives a
+// collected JavaScript object for as long as Windows holds such a handler, and its last owner may be a handler
+// released on a Windows worker thread.
+//
+// Lock order: `lock`, then a CallbackHandle's delivery lock (inside notify_callbacks or a handle's release).
+// Nothing else is taken under it.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "monitor/callback_handle.h"
+#include "monitor/session_subscription.h"
+
+namespace velmora {
+
+struct MonitorState {
+  std::mutex lock;  // guards every field below
+  CallbackList sessionAddedCallbacks;
+  CallbackList sessionRemovedCallbacks;
+  CallbackList mediaPropertiesChangedCallbacks;
+  CallbackList playbackInfoChangedCallbacks;
+  CallbackList timelinePropertiesChangedCallbacks;
+  CallbackList currentSessionChangedCallbacks;
+  std::unordered_map<std::string, SessionSubscription> sessions;  // by source app id, compared byte for byte
+
+  MonitorState() = default;
+  MonitorState(const MonitorState&) = delete;
+  MonitorState& operator=(const MonitorState&) = delete;
+
+  // The last owner tears down the registry (dropping sessions, unregistering nothing), then the lists in the
+  // order above.
+  ~MonitorState() {
+    sessions.clear();
+    clear_callback_lists();
+  }
+
+  // Empties the six lists in declaration order. Caller holds `lock` (or is the last owner).
+  void clear_callback_lists() {
+    for (CallbackList* list : {&sessionAddedCallbacks, &sessionRemovedCallbacks, &mediaPropertiesChangedCallbacks,
+                               &playbackInfoChangedCallbacks, &timelinePropertiesChangedCallbacks,
+                               &currentSessionChangedCallbacks}) {
+      list->clear();
+    }
+  }
+};
+
+}  // namespace velmora
