@@ -1,0 +1,166 @@
+'use strict';
+
+const { describe, it, beforeEach, afterEach } = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const { sim, faults, loadAddon, freshWorld, assertNothingLeftAlive, playingSession } = require('../support/world');
+const { recorder, waitForCalls, settle } = require('../support/monitor');
+const { runNode } = require('../support/child');
+
+const { Velmora } = loadAddon();
+
+function assertNothingRegistered() {
+  for (const event of ['SessionsChanged', 'CurrentSessionChanged', 'MediaPropertiesChanged',
+    'PlaybackInfoChanged', 'TimelinePropertiesChanged']) {
+    assert.equal(sim.counter(`handlers.${event}`), 0, `${event} handlers still registered`);
+  }
+}
+
+describe('Velmora lifecycle', () => {
+  beforeEach(() => freshWorld());
+  afterEach(async () => {
+    await settle();
+    assertNothingLeftAlive();
+    assert.equal(faults.threadsafeFunctions().live, 0, 'callback handles left alive');
+  });
+
+  it('ignores constructor arguments', () => {
+    const monitor = new Velmora(1, 2);
+    assert.ok(monitor instanceof Velmora);
+    assert.equal(monitor.destroy(), undefined);
+  });
+
+  it('destroy before initialize returns undefined and drops the callbacks registered so far', async () => {
+    sim.addSession(playingSession('present.app'));
+    const monitor = new Velmora();
+    const added = recorder();
+    monitor.onSessionAdded(added);
+    assert.equal(monitor.destroy(), undefined);
+    monitor.initialize();
+    await settle();
+    assert.equal(added.calls.length, 0);
+    monitor.destroy();
+  });
+
+  it('destroy twice is harmless and unregisters everything once', () => {
+    sim.addSession(playingSession('present.app'));
+    const monitor = new Velmora();
+    monitor.initialize();
+    assert.equal(sim.counter('handlers.SessionsChanged'), 1);
+    assert.equal(sim.counter('handlers.MediaPropertiesChanged'), 1);
+    assert.equal(monitor.destroy(), undefined);
+    assert.equal(monitor.destroy(), undefined);
+    assertNothingRegistered();
+    assert.equal(sim.counter('calls.Manager.remove_SessionsChanged'), 1);
+    assert.equal(sim.counter('calls.Session.remove_MediaPropertiesChanged'), 1);
+  });
+
+  it('initializes again after destroy and reports the present sessions to new callbacks', async () => {
+    sim.addSession(playingSession('present.app'));
+    const monitor = new Velmora();
+    const first = recorder();
+    monitor.onSessionAdded(first);
+    monitor.initialize();
+    await waitForCalls(first, 1);
+    monitor.destroy();
+    const second = recorder();
+    monitor.onSessionAdded(second);
+    monitor.initialize();
+    await waitForCalls(second, 1);
+    assert.equal(first.calls.length, 1);
+    assert.equal(second.payloads()[0].sourceAppId, 'present.app');
+    monitor.destroy();
+  });
+
+  it('a second initialize without destroy leaves no registration destroy cannot reach', async () => {
+    sim.addSession(playingSession('present.app'));
+    const monitor = new Velmora();
+    const added = recorder();
+    monitor.onSessionAdded(added);
+    monitor.initialize();
+    monitor.initialize();
+    assert.equal(sim.counter('handlers.SessionsChanged'), 1);
+    assert.equal(sim.counter('handlers.CurrentSessionChanged'), 1);
+    assert.equal(sim.counter('handlers.MediaPropertiesChanged'), 1);
+    await waitForCalls(added, 1);
+    monitor.destroy();
+    assertNothingRegistered();
+  });
+
+  it('a failing manager makes initialize throw and changes nothing; destroy still works', () => {
+    sim.fail({ operation: 'ManagerStatics.RequestAsync', code: 0x80070005 });
+    const monitor = new Velmora();
+    assert.throws(() => monitor.initialize(), { code: 'GenericFailure', message: 'Access is denied. (0x80070005)' });
+    assert.equal(sim.counter('calls.Manager.add_SessionsChanged'), 0);
+    assert.equal(monitor.destroy(), undefined);
+  });
+
+  it('a failing SessionsChanged registration is thrown and registers nothing more', () => {
+    sim.fail({ operation: 'Manager.add_SessionsChanged', code: 0x80070005 });
+    const monitor = new Velmora();
+    assert.throws(() => monitor.initialize(), { code: 'GenericFailure', message: 'Access is denied. (0x80070005)' });
+    assert.equal(sim.counter('calls.Manager.add_CurrentSessionChanged'), 0);
+    monitor.destroy();
+    assertNothingRegistered();
+  });
+
+  it('a failing CurrentSessionChanged registration is thrown and destroy still removes SessionsChanged', () => {
+    sim.fail({ operation: 'Manager.add_CurrentSessionChanged', code: 0x80004005 });
+    const monitor = new Velmora();
+    assert.throws(() => monitor.initialize(), { code: 'GenericFailure', message: 'Unspecified error (0x80004005)' });
+    assert.equal(sim.counter('handlers.SessionsChanged'), 1);
+    monitor.destroy();
+    assertNothingRegistered();
+  });
+
+  it('failures of remove_ calls in destroy are dropped', () => {
+    sim.addSession(playingSession('present.app'));
+    for (const operation of ['Manager.remove_SessionsChanged', 'Manager.remove_CurrentSessionChanged',
+      'Session.remove_MediaPropertiesChanged', 'Session.remove_PlaybackInfoChanged', 'Session.remove_TimelinePropertiesChanged']) {
+      sim.fail({ operation, code: 0x80004005 });
+    }
+    const monitor = new Velmora();
+    monitor.initialize();
+    assert.equal(monitor.destroy(), undefined);
+    assert.equal(sim.counter('calls.Session.remove_TimelinePropertiesChanged'), 1);
+    sim.reset();  // releases what the failed removals left registered
+  });
+
+  describe('receivers', () => {
+    const methods = ['destroy', 'initialize', 'onCurrentSessionChanged', 'onMediaPropertiesChanged',
+      'onPlaybackInfoChanged', 'onSessionAdded', 'onSessionRemoved', 'onTimelinePropertiesChanged'];
+    const receivers = [
+      { name: 'a plain object', make: () => ({}) },
+      { name: 'an object of another addon', make: () => faults.wrapForeign({}) },
+      { name: 'an object made from the prototype', make: () => Object.create(Velmora.prototype) },
+    ];
+    for (const { name, make } of receivers) {
+      it(`every method refuses ${name} with InvalidArg`, () => {
+        for (const method of methods) {
+          assert.throws(() => Velmora.prototype[method].call(make(), () => {}), {
+            code: 'InvalidArg',
+            message: 'Failed to unwrap exclusive reference of `Velmora` type from napi value',
+          }, method);
+        }
+      });
+    }
+  });
+});
+
+describe('Velmora and the life of the process', () => {
+  const script = path.join(__dirname, '..', 'support', 'scripts', 'monitor_keeps_process.js');
+  const cases = [
+    { mode: 'registered', exits: false },
+    { mode: 'destroyed', exits: true },
+    { mode: 'collected', exits: false },
+    { mode: 'none', exits: true },
+  ];
+  for (const { mode, exits } of cases) {
+    it(`a process whose monitor is ${mode} ${exits ? 'exits by itself' : 'stays alive'}`, async () => {
+      const result = await runNode(script, { args: [mode], timeoutMs: 3000 });
+      assert.equal(result.timedOut, !exits, result.stderr);
+      if (exits) assert.equal(result.code, 0, result.stderr);
+      if (mode === 'collected') assert.match(result.stdout, /added collected\.app/);
+    });
+  }
+});

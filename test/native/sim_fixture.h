@@ -1,0 +1,64 @@
+// The fixture of native tests: a fresh simulated world per test, and after each test the check that nothing
+// the system obtained from the platform was left alive or released once too often.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/com_ptr.h"
+#include "platform/session_manager.h"
+#include "platform/simulator/simulator.h"
+#include "platform/winrt.h"
+
+namespace velmora::testing {
+
+class SimulatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sim::reset();
+    sim::set_mta_joined(true);
+  }
+
+  void TearDown() override {
+    sim::wait_for_raises();
+    EXPECT_EQ(sim::counter("live.objects"), 0) << "platform objects left alive";
+    EXPECT_EQ(sim::counter("live.strings"), 0) << "strings left alive";
+    EXPECT_EQ(sim::counter("overReleases"), 0);
+    EXPECT_EQ(sim::counter("events.created"), sim::counter("events.closed")) << "event handles left open";
+  }
+
+  static platform::com_ptr<platform::Manager> manager() {
+    auto manager = platform::obtain_manager();
+    EXPECT_TRUE(manager.ok()) << (manager.ok() ? "" : manager.error().reason);
+    return manager.ok() ? manager.take_value() : nullptr;
+  }
+
+  // The session at `index` of a fresh manager's list.
+  static platform::com_ptr<platform::Session> session_at(unsigned index) {
+    platform::com_ptr<platform::SessionList> list;
+    EXPECT_EQ(manager()->GetSessions(list.put()), S_OK);
+    platform::com_ptr<platform::Session> session;
+    EXPECT_EQ(list->GetAt(index, session.put()), S_OK);
+    return session;
+  }
+
+  static sim::SessionSpec playing(std::u16string id, std::u16string title = u"Song") {
+    sim::SessionSpec spec;
+    spec.sourceAppId = std::move(id);
+    spec.media.title = std::move(title);
+    spec.media.artist = u"Artist";
+    spec.media.albumTitle = u"Album";
+    spec.media.albumArtist = u"Album Artist";
+    spec.media.genres = {u"Pop"};
+    spec.media.albumTrackCount = 12;
+    spec.media.trackNumber = 3;
+    spec.playback.status = 4;
+    spec.playback.type = 1;
+    spec.timeline.position = 15'000'000;
+    spec.timeline.endTime = 2'000'000'000;
+    return spec;
+  }
+};
+
+}  // namespace velmora::testing

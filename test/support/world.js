@@ -1,0 +1,76 @@
+'use strict';
+
+// The fixture of the JavaScript tests: the simulated world, scripted afresh for each test, and the check that
+// the system left nothing of the platform alive or released twice.
+const assert = require('node:assert/strict');
+const { loadAddon, loadSimulator, loadFaults } = require('./addon');
+
+const sim = loadSimulator();
+const faults = loadFaults();
+
+// Every test starts from an empty world in a process that has joined the multithreaded apartment.
+function freshWorld() {
+  faults.disarm();
+  sim.reset();
+  sim.setMtaJoined(true);
+  return sim;
+}
+
+function liveCounters() {
+  const counters = sim.counters();
+  return {
+    objects: counters['live.objects'] ?? 0,
+    strings: counters['live.strings'] ?? 0,
+    overReleases: counters.overReleases ?? 0,
+  };
+}
+
+// Asserts that every platform object and string obtained was released exactly once.
+function assertNothingLeftAlive() {
+  sim.waitForRaises();
+  assert.deepEqual(liveCounters(), { objects: 0, strings: 0, overReleases: 0 });
+}
+
+// A session that plays a song, with every field set; `overrides` replaces whole sections or fields.
+function playingSession(sourceAppId, overrides = {}) {
+  return {
+    sourceAppId,
+    ...overrides,
+    media: {
+      title: 'Song',
+      artist: 'Artist',
+      albumTitle: 'Album',
+      albumArtist: 'Album Artist',
+      genres: ['Pop'],
+      albumTrackCount: 12,
+      trackNumber: 3,
+      ...overrides.media,
+    },
+    playback: { status: 4, type: 1, ...overrides.playback },
+    timeline: { startTime: 0, position: 15000000, endTime: 2000000000, ...overrides.timeline },
+  };
+}
+
+// Bytes that differ from their neighbours, so that an offset or a truncation shows.
+function patternBytes(length) {
+  const bytes = Buffer.alloc(length);
+  for (let i = 0; i < length; i++) bytes[i] = (i * 7 + Math.floor(i / 251)) & 0xff;
+  return bytes;
+}
+
+// A full garbage collection, without needing --expose-gc on the command line.
+const gc = (() => {
+  require('node:v8').setFlagsFromString('--expose-gc');
+  return require('node:vm').runInNewContext('gc');
+})();
+
+async function collectGarbage() {
+  for (let i = 0; i < 3; i++) {
+    gc();
+    await new Promise((resolve) => setImmediate(resolve));
+  }
+}
+
+module.exports = {
+  sim, faults, loadAddon, freshWorld, assertNothingLeftAlive, playingSession, patternBytes, collectGarbage,
+};
