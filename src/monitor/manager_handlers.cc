@@ -59,6 +59,7 @@ HRESULT SessionsChangedHandler::Invoke(platform::Manager* /*sender*/,
     return S_OK;
   }
   std::lock_guard lock(state_->lock);
+  if (!state_->monitoring) return S_OK;
   // A list whose size cannot be read says nothing about what was added or removed.
   if (auto listed_ids = register_listed_sessions(*state_, list.get())) remove_unlisted_sessions(*state_, *listed_ids);
   return S_OK;

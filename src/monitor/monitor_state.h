@@ -25,6 +25,10 @@ struct MonitorState {
   CallbackList timelinePropertiesChangedCallbacks;
   CallbackList currentSessionChangedCallbacks;
   std::unordered_map<std::string, SessionSubscription> sessions;  // by source app id, compared byte for byte
+  // True from initialize() to destroy(). A sessions-changed invocation that was already running when destroy()
+  // unregistered its handler, and gets the lock only afterwards, finds it false and registers nothing: what it
+  // registered then would be out of destroy()'s reach, subscribed with Windows for good.
+  bool monitoring = false;
 
   MonitorState() = default;
   MonitorState(const MonitorState&) = delete;

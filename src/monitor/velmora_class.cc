@@ -87,6 +87,10 @@ napi_value velmora_initialize(napi_env env, napi_callback_info info) noexcept {
   unregister_manager_handlers(monitor);
   monitor.manager = manager.take_value();
 
+  {
+    std::lock_guard lock(monitor.state->lock);
+    monitor.state->monitoring = true;
+  }
   subscribe_present_sessions(*monitor.state, monitor.manager.get());
 
   auto sessions_changed = register_manager_handler<SessionsChangedHandler>(
@@ -109,6 +113,7 @@ napi_value velmora_destroy(napi_env env, napi_callback_info info) noexcept {
   unregister_manager_handlers(monitor);
   {
     std::lock_guard lock(monitor.state->lock);
+    monitor.state->monitoring = false;
     for (auto& [id, subscription] : monitor.state->sessions) subscription.unregister();
     monitor.state->sessions.clear();
     monitor.state->clear_callback_lists();
