@@ -63,7 +63,7 @@ BENCHMARK(BM_TimelineOnly);
 void BM_BlockingWait(benchmark::State& state) {
   sim::reset();
   sim::set_mta_joined(true);
-  sim::set_async({"ManagerStatics.RequestAsync", std::nullopt, sim::Completion::DuringPutCompleted});
+  sim::set_async({.operation = "ManagerStatics.RequestAsync", .mode = sim::Completion::DuringPutCompleted});
   for (auto _ : state) benchmark::DoNotOptimize(platform::obtain_manager());
   state.SetLabel("event + handler + wait");
 }

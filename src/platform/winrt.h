@@ -59,12 +59,13 @@ inline const IID& interface_id() {
   return __uuidof(Interface);
 }
 #else
+// A parameterized instantiation is looked up first: it also inherits the kIid of its base interface.
 template <class Interface>
 constexpr const IID& interface_id() {
-  if constexpr (requires { Interface::kIid; }) {
-    return Interface::kIid;
-  } else {
+  if constexpr (requires { wf::ParameterizedInterfaceId<Interface>::value; }) {
     return wf::ParameterizedInterfaceId<Interface>::value;
+  } else {
+    return Interface::kIid;
   }
 }
 #endif

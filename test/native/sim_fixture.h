@@ -9,6 +9,7 @@
 #include "platform/com_ptr.h"
 #include "platform/session_manager.h"
 #include "platform/simulator/simulator.h"
+#include "platform/standin/thread_group.h"
 #include "platform/winrt.h"
 
 namespace velmora::testing {
@@ -20,12 +21,15 @@ class SimulatorTest : public ::testing::Test {
     sim::set_mta_joined(true);
   }
 
+  // Whatever the world itself still holds goes with the reset; what is alive after it was left by the system.
   void TearDown() override {
     sim::wait_for_raises();
+    standin::completion_threads().join_all();  // late completions nobody waited for
+    EXPECT_EQ(sim::counter("overReleases"), 0);
+    sim::reset();
     EXPECT_EQ(sim::counter("live.objects"), 0) << "platform objects left alive";
     EXPECT_EQ(sim::counter("live.strings"), 0) << "strings left alive";
-    EXPECT_EQ(sim::counter("overReleases"), 0);
-    EXPECT_EQ(sim::counter("events.created"), sim::counter("events.closed")) << "event handles left open";
+    EXPECT_EQ(sim::counter("live.events"), 0) << "event handles left open";
   }
 
   static platform::com_ptr<platform::Manager> manager() {

@@ -275,8 +275,8 @@ TEST_F(Thumbnail, TwoSnapshotsReadTheImageTwiceIntoTheirOwnBlocks) {
 
 TEST_F(Thumbnail, WaitsForSlowStreamsOnTheCallingThread) {
   with_thumbnail(pattern(300));
-  sim::set_async({"StreamReference.OpenReadAsync", std::nullopt, sim::Completion::Delayed, 10});
-  sim::set_async({"InputStream.ReadAsync", std::nullopt, sim::Completion::DuringPutCompleted});
+  sim::set_async({.operation = "StreamReference.OpenReadAsync", .mode = sim::Completion::Delayed, .delayMs = 10});
+  sim::set_async({.operation = "InputStream.ReadAsync", .mode = sim::Completion::DuringPutCompleted});
   EXPECT_EQ(read_bytes(), pattern(300));
   EXPECT_EQ(sim::counter("events.created"), 2);
 }
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Thumbnail, AReadThatEndsInErrorGivesNoThumbnail) {
   with_thumbnail(pattern(1000));
-  sim::set_async({"InputStream.ReadAsync", std::nullopt, sim::Completion::Error, 0, E_FAIL});
+  sim::set_async({.operation = "InputStream.ReadAsync", .mode = sim::Completion::Error, .delayMs = 0, .errorCode = E_FAIL});
   EXPECT_FALSE(build_record().media.thumbnail.has_value());
 }
 

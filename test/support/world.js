@@ -16,19 +16,16 @@ function freshWorld() {
   return sim;
 }
 
-function liveCounters() {
-  const counters = sim.counters();
-  return {
-    objects: counters['live.objects'] ?? 0,
-    strings: counters['live.strings'] ?? 0,
-    overReleases: counters.overReleases ?? 0,
-  };
-}
-
-// Asserts that every platform object and string obtained was released exactly once.
+// Asserts that every platform object, string and event obtained was released exactly once. The reset takes
+// away what the world itself holds; what is still alive after it was left by the system.
 function assertNothingLeftAlive() {
   sim.waitForRaises();
-  assert.deepEqual(liveCounters(), { objects: 0, strings: 0, overReleases: 0 });
+  assert.equal(sim.counter('overReleases'), 0, 'released once too often');
+  sim.reset();
+  const live = {
+    objects: sim.counter('live.objects'), strings: sim.counter('live.strings'), events: sim.counter('live.events'),
+  };
+  assert.deepEqual(live, { objects: 0, strings: 0, events: 0 });
 }
 
 // A session that plays a song, with every field set; `overrides` replaces whole sections or fields.
