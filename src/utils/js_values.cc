@@ -5,43 +5,44 @@
 namespace velmora {
 namespace {
 
-Result<napi_value> checked(napi_status status, napi_value value, const char* failure) {
-  if (status != napi_ok) return ErrorRecord{status, failure};
+// Runs `make`, a Node-API call that fills `value`, and gives the value or an error named by `failure`.
+template <class Make>
+Result<napi_value> made(Make make, const char* failure) {
+  napi_value value = nullptr;
+  if (const napi_status status = make(&value); status != napi_ok) return ErrorRecord{status, failure};
   return value;
 }
 
 }  // namespace
 
 Result<napi_value> make_string(napi_env env, std::string_view utf8) {
-  napi_value value = nullptr;
-  return checked(napi_create_string_utf8(env, utf8.data(), utf8.size(), &value), value,
-                 "Failed to convert a text into a JavaScript string");
+  return made([&](napi_value* value) { return napi_create_string_utf8(env, utf8.data(), utf8.size(), value); },
+              "Failed to convert a text into a JavaScript string");
 }
 
 Result<napi_value> make_uint32(napi_env env, std::uint32_t number) {
-  napi_value value = nullptr;
-  return checked(napi_create_uint32(env, number, &value), value,
-                 "Failed to convert an unsigned integer into a JavaScript number");
+  return made([&](napi_value* value) { return napi_create_uint32(env, number, value); },
+              "Failed to convert an unsigned integer into a JavaScript number");
 }
 
 Result<napi_value> make_double(napi_env env, double number) {
-  napi_value value = nullptr;
-  return checked(napi_create_double(env, number, &value), value, "Failed to convert a double into a JavaScript number");
+  return made([&](napi_value* value) { return napi_create_double(env, number, value); },
+              "Failed to convert a double into a JavaScript number");
 }
 
 Result<napi_value> make_null(napi_env env) {
-  napi_value value = nullptr;
-  return checked(napi_get_null(env, &value), value, "Failed to get the JavaScript null value");
+  return made([&](napi_value* value) { return napi_get_null(env, value); },
+              "Failed to get the JavaScript null value");
 }
 
 Result<napi_value> make_object(napi_env env) {
-  napi_value value = nullptr;
-  return checked(napi_create_object(env, &value), value, "");
+  return made([&](napi_value* value) { return napi_create_object(env, value); },
+              "");
 }
 
 Result<napi_value> make_array(napi_env env, std::size_t length) {
-  napi_value value = nullptr;
-  return checked(napi_create_array_with_length(env, length, &value), value, "Failed to create napi Array");
+  return made([&](napi_value* value) { return napi_create_array_with_length(env, length, value); },
+              "Failed to create napi Array");
 }
 
 Result<Done> set_property(napi_env env, napi_value object, const char* key, napi_value value) {
