@@ -62,6 +62,7 @@ void call_js_callback(napi_env env, napi_value js_callback, void* /*context*/, v
   } else {
     arguments[0] = error_to_js(env, converted.take_error());
     argument_count = 1;
+    if (arguments[0] == nullptr) return;  // not even the error could be made: there is nothing to pass
   }
   napi_value result = nullptr;
   const napi_status status = napi_call_function(env, receiver, js_callback, argument_count, arguments, &result);

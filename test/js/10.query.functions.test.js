@@ -80,7 +80,7 @@ describe('query functions over the session world', () => {
       sim.addSession(playingSession('first'));
       sim.addSession(playingSession('second'));
       getSessionById('first');
-      assert.equal(sim.counter('calls.Session.get_SourceAppUserModelId'), 1);
+      assert.equal(sim.counter('calls.SessionList.GetAt'), 1);
       assert.equal(sim.counter('calls.Session.TryGetMediaPropertiesAsync'), 1);
     });
   });

@@ -129,21 +129,48 @@ describe('Velmora lifecycle', () => {
   describe('receivers', () => {
     const methods = ['destroy', 'initialize', 'onCurrentSessionChanged', 'onMediaPropertiesChanged',
       'onPlaybackInfoChanged', 'onSessionAdded', 'onSessionRemoved', 'onTimelinePropertiesChanged'];
-    const receivers = [
+    // Node-API gives class methods a receiver signature: V8 refuses what the class did not construct before
+    // the method runs.
+    const foreign = [
       { name: 'a plain object', make: () => ({}) },
       { name: 'an object of another addon', make: () => faults.wrapForeign({}) },
       { name: 'an object made from the prototype', make: () => Object.create(Velmora.prototype) },
     ];
-    for (const { name, make } of receivers) {
-      it(`every method refuses ${name} with InvalidArg`, () => {
+    for (const { name, make } of foreign) {
+      it(`every method refuses ${name} before it runs`, () => {
         for (const method of methods) {
-          assert.throws(() => Velmora.prototype[method].call(make(), () => {}), {
-            code: 'InvalidArg',
-            message: 'Failed to unwrap exclusive reference of `Velmora` type from napi value',
-          }, method);
+          assert.throws(() => Velmora.prototype[method].call(make(), () => {}), TypeError, method);
         }
+        assert.equal(sim.counter('calls.ManagerStatics.RequestAsync'), 0);
       });
     }
+
+    // An instance whose native object cannot be found or is not ours: unwrapping fails, or its type tag does.
+    const unwrapFailures = [
+      { name: 'the unwrap fails', fn: 'napi_unwrap', status: 1, code: 'InvalidArg' },
+      { name: 'the unwrap fails with another status', fn: 'napi_unwrap', status: 2, code: 'ObjectExpected' },
+      { name: 'the type tag cannot be checked', fn: 'napi_check_object_type_tag', status: 9, code: 'InvalidArg' },
+    ];
+    for (const { name, fn, status, code } of unwrapFailures) {
+      it(`every method throws ${code} when ${name}`, () => {
+        const monitor = new Velmora();
+        for (const method of methods) {
+          faults.arm({ fn, call: 0, status });
+          assert.throws(() => monitor[method](() => {}), {
+            code,
+            message: 'Failed to unwrap exclusive reference of `Velmora` type from napi value',
+          }, method);
+          faults.disarm();
+        }
+        assert.equal(sim.counter('calls.ManagerStatics.RequestAsync'), 0);
+        monitor.destroy();
+      });
+    }
+
+    it('a constructor whose wrap fails throws and attaches nothing', () => {
+      faults.arm({ fn: 'napi_wrap', call: 0, status: 9 });
+      assert.throws(() => new Velmora(), { code: 'GenericFailure', message: 'Failed to initialize class `constructor`' });
+    });
   });
 });
 

@@ -31,15 +31,17 @@ describe('Velmora callbacks', () => {
       { label: 'null', args: [null] }];
     for (const { label, args } of values) {
       it(`${label}: throws, and nothing is registered`, async () => {
+        const created = faults.threadsafeFunctions().created;
         for (const event of EVENTS) {
           assert.throws(() => monitor[event](...args), (error) => {
             assert.ok(error instanceof Error);
-            assert.equal(error.code, 'FunctionExpected');
+            // Node-API refuses a non-function with napi_invalid_arg.
+            assert.equal(error.code, 'InvalidArg');
             assert.equal(error.message, '');
             return true;
           });
         }
-        assert.equal(faults.threadsafeFunctions().created, 0);
+        assert.equal(faults.threadsafeFunctions().created, created);
         sim.addSession(playingSession('later.app'));
         monitor.initialize();
         await settle();
@@ -105,7 +107,7 @@ describe('Velmora callbacks', () => {
     monitor.initialize();
     await waitForCalls(added, 1);
     sim.removeSession(key);
-    faults.arm({ fn: 'napi_create_string_utf8', status: 9, count: 1 });
+    faults.arm({ fn: 'napi_create_string_utf8', call: 0, status: 9 });  // the removed id only
     sim.raiseNow({ event: 'SessionsChanged' });
     await waitForCalls(removed, 1);
     faults.disarm();

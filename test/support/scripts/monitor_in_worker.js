@@ -11,10 +11,10 @@ const { waitFor } = require('../wait_for');
 
 const { Velmora } = loadAddon();
 
-function startMonitor(onAdded) {
+function startMonitor(onAdded, onTimeline = () => {}) {
   const monitor = new Velmora();
   monitor.onSessionAdded(onAdded);
-  monitor.onTimelinePropertiesChanged(() => {});
+  monitor.onTimelinePropertiesChanged(onTimeline);
   monitor.onMediaPropertiesChanged(() => {});
   monitor.initialize();
   return monitor;
@@ -38,8 +38,7 @@ if (!isMainThread) {
   sim.addSession(playingSession('shared.app'));
   let mainAdded = 0;
   let mainDelivered = 0;
-  const main = startMonitor(() => { mainAdded += 1; });
-  main.onTimelinePropertiesChanged(() => { mainDelivered += 1; });
+  const main = startMonitor(() => { mainAdded += 1; }, () => { mainDelivered += 1; });
 
   const worker = new Worker(__filename, { workerData: { ending } });
   let workerAdded = 0;
