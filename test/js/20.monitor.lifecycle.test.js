@@ -4,7 +4,7 @@ const { describe, it, beforeEach, afterEach } = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const { sim, faults, loadAddon, freshWorld, assertNothingLeftAlive, playingSession } = require('../support/world');
-const { recorder, waitForCalls, settle } = require('../support/monitor');
+const { recorder, waitForCalls, settle, waitForNoCallbackHandles } = require('../support/monitor');
 const { runNode } = require('../support/child');
 
 const { Velmora } = loadAddon();
@@ -21,7 +21,7 @@ describe('Velmora lifecycle', () => {
   afterEach(async () => {
     await settle();
     assertNothingLeftAlive();
-    assert.equal(faults.threadsafeFunctions().live, 0, 'callback handles left alive');
+    await waitForNoCallbackHandles(faults);
   });
 
   it('ignores constructor arguments', () => {
@@ -129,17 +129,18 @@ describe('Velmora lifecycle', () => {
   describe('receivers', () => {
     const methods = ['destroy', 'initialize', 'onCurrentSessionChanged', 'onMediaPropertiesChanged',
       'onPlaybackInfoChanged', 'onSessionAdded', 'onSessionRemoved', 'onTimelinePropertiesChanged'];
-    // Node-API gives class methods a receiver signature: V8 refuses what the class did not construct before
-    // the method runs.
     const foreign = [
       { name: 'a plain object', make: () => ({}) },
       { name: 'an object of another addon', make: () => faults.wrapForeign({}) },
       { name: 'an object made from the prototype', make: () => Object.create(Velmora.prototype) },
     ];
     for (const { name, make } of foreign) {
-      it(`every method refuses ${name} before it runs`, () => {
+      it(`every method refuses ${name} with InvalidArg`, () => {
         for (const method of methods) {
-          assert.throws(() => Velmora.prototype[method].call(make(), () => {}), TypeError, method);
+          assert.throws(() => Velmora.prototype[method].call(make(), () => {}), {
+            code: 'InvalidArg',
+            message: 'Failed to unwrap exclusive reference of `Velmora` type from napi value',
+          }, method);
         }
         assert.equal(sim.counter('calls.ManagerStatics.RequestAsync'), 0);
       });

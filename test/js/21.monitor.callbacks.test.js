@@ -3,7 +3,7 @@
 const { describe, it, beforeEach, afterEach } = require('node:test');
 const assert = require('node:assert/strict');
 const { sim, faults, loadAddon, freshWorld, assertNothingLeftAlive, playingSession } = require('../support/world');
-const { EVENTS, recorder, recordAll, waitForCalls, settle } = require('../support/monitor');
+const { EVENTS, recorder, recordAll, waitForCalls, settle, waitForNoCallbackHandles } = require('../support/monitor');
 const { runNodeForJson } = require('../support/child');
 const path = require('node:path');
 
@@ -19,7 +19,7 @@ describe('Velmora callbacks', () => {
     monitor.destroy();
     await settle();
     assertNothingLeftAlive();
-    assert.equal(faults.threadsafeFunctions().live, 0, 'callback handles left alive');
+    await waitForNoCallbackHandles(faults);
   });
 
   it('every registration method returns undefined and takes any number of arguments', () => {

@@ -3,7 +3,7 @@
 const { describe, it, beforeEach, afterEach } = require('node:test');
 const assert = require('node:assert/strict');
 const { sim, faults, loadAddon, freshWorld, assertNothingLeftAlive, playingSession } = require('../support/world');
-const { recordAll, waitForCalls, settle } = require('../support/monitor');
+const { recordAll, waitForCalls, settle, waitForNoCallbackHandles } = require('../support/monitor');
 
 const { Velmora } = loadAddon();
 
@@ -19,7 +19,7 @@ describe('sessions appearing and ending', () => {
     monitor.destroy();
     await settle();
     assertNothingLeftAlive();
-    assert.equal(faults.threadsafeFunctions().live, 0);
+    await waitForNoCallbackHandles(faults);
   });
 
   const ids = (recorder) => recorder.payloads().map((p) => (typeof p === 'string' ? p : p.sourceAppId));

@@ -4,7 +4,7 @@ const { describe, it, beforeEach, afterEach } = require('node:test');
 const assert = require('node:assert/strict');
 const { sim, faults, loadAddon, freshWorld, assertNothingLeftAlive, playingSession, patternBytes } =
   require('../support/world');
-const { recorder, recordAll, waitForCalls, settle } = require('../support/monitor');
+const { recorder, recordAll, waitForCalls, settle, waitForNoCallbackHandles } = require('../support/monitor');
 
 const { Velmora } = loadAddon();
 
@@ -18,7 +18,7 @@ describe('changes of a session', () => {
     monitor.destroy();
     await settle();
     assertNothingLeftAlive();
-    assert.equal(faults.threadsafeFunctions().live, 0);
+    await waitForNoCallbackHandles(faults);
   });
 
   it('report what the session holds when the handler runs, labelled with the id read at registration', async () => {

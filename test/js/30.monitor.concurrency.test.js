@@ -3,7 +3,7 @@
 const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
 const { sim, faults, loadAddon, freshWorld, assertNothingLeftAlive, playingSession } = require('../support/world');
-const { settle } = require('../support/monitor');
+const { settle, waitForNoCallbackHandles } = require('../support/monitor');
 
 const { Velmora } = loadAddon();
 
@@ -74,6 +74,6 @@ describe('many threads at once', () => {
     await settle(100);
     assert.ok(delivered.count > 0, 'nothing was delivered');
     assertNothingLeftAlive();
-    assert.equal(faults.threadsafeFunctions().live, 0);
+    await waitForNoCallbackHandles(faults);
   });
 });

@@ -38,4 +38,11 @@ async function waitForCalls(callback, count, timeoutMs = 5000) {
 // Lets queued deliveries run.
 const settle = (ms = 30) => new Promise((resolve) => setTimeout(resolve, ms));
 
-module.exports = { EVENTS, recorder, recordAll, waitForCalls, settle };
+// Waits until every thread-safe function of a callback has been finalized: after destroy() that happens on a
+// later turn of the event loop.
+async function waitForNoCallbackHandles(faults, timeoutMs = 5000) {
+  await waitFor(() => faults.threadsafeFunctions().live === 0, timeoutMs,
+    `no callback handle alive (${faults.threadsafeFunctions().live} left)`);
+}
+
+module.exports = { EVENTS, recorder, recordAll, waitForCalls, settle, waitForNoCallbackHandles };
