@@ -5,35 +5,15 @@
 // which happens before the wait ends).
 #pragma once
 
-#include <atomic>
-
+#include "platform/agile_delegate.h"
 #include "platform/winrt.h"
 
 namespace velmora::platform {
 
 template <class Operation, class Delegate>
-class CompletionHandler final : public Delegate {
+class CompletionHandler final : public AgileDelegate<Delegate, CompletionHandler<Operation, Delegate>> {
  public:
   explicit CompletionHandler(HANDLE event) : event_(event) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) noexcept override {
-    if (object == nullptr) return E_POINTER;
-    if (iid == interface_id<Delegate>() || iid == interface_id<IUnknown>() || iid == interface_id<IAgileObject>()) {
-      *object = static_cast<Delegate*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-
-  ULONG STDMETHODCALLTYPE AddRef() noexcept override { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
-
-  ULONG STDMETHODCALLTYPE Release() noexcept override {
-    const ULONG remaining = count_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (remaining == 0) delete this;
-    return remaining;
-  }
 
   HRESULT STDMETHODCALLTYPE Invoke(Operation* /*asyncInfo*/, wf::AsyncStatus /*status*/) noexcept override {
     SetEvent(event_);
@@ -41,9 +21,6 @@ class CompletionHandler final : public Delegate {
   }
 
  private:
-  ~CompletionHandler() = default;
-
-  std::atomic<ULONG> count_{1};
   HANDLE event_;
 };
 
