@@ -18,7 +18,7 @@ describe('an error made from a record', () => {
     [10, 'PendingException'],
     [22, 'NoExternalBuffersAllowed'],
     [23, 'Unknown'],
-    [1000, 'Unknown'],
+    [31, 'Unknown'],
   ];
   for (const [status, code] of codes) {
     it(`status ${status} gives an Error with the own property code "${code}"`, () => {

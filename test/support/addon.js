@@ -1,0 +1,26 @@
+'use strict';
+
+// Paths of the built modules under test, and loaders for them. The build tree is <repo>/build unless
+// VELMORA_TEST_BUILD names another one (the sanitizer trees build-asan and build-tsan).
+const path = require('node:path');
+
+const repoRoot = path.resolve(__dirname, '..', '..');
+const buildDir = path.resolve(repoRoot, process.env.VELMORA_TEST_BUILD || 'build');
+
+const paths = {
+  repoRoot,
+  buildDir,
+  // The product's code over the simulated world, with Node-API behind the fault shim.
+  testAddon: path.join(buildDir, 'test', 'velmora.node'),
+  // The product library itself, as npm install builds it.
+  productAddon: path.join(buildDir, 'Release', 'velmora.node'),
+  simulator: path.join(buildDir, 'test', 'velmora_sim.node'),
+  faultControl: path.join(buildDir, 'test', 'napi_fault.node'),
+};
+
+// Each loader returns the module's exports; require caches them per thread, as Node.js does for any addon.
+const loadAddon = () => require(paths.testAddon);
+const loadSimulator = () => require(paths.simulator);
+const loadFaults = () => require(paths.faultControl);
+
+module.exports = { paths, loadAddon, loadSimulator, loadFaults };
