@@ -81,17 +81,17 @@ void thread_finalize_callback(napi_env /*env*/, void* finalize_data, void* /*hin
 
 Result<std::shared_ptr<CallbackHandle>> CallbackHandle::create(napi_env env, napi_value function) {
   napi_value resource_name = nullptr;
-  if (const napi_status status = napi_create_string_utf8(env, kResourceName.data(), kResourceName.size(),
-                                                         &resource_name);
+  if (const napi_status status =
+          napi_create_string_utf8(env, kResourceName.data(), kResourceName.size(), &resource_name);
       status != napi_ok) {
     return ErrorRecord{status, ""};
   }
   auto delivery = std::make_shared<Delivery>();
   auto* finalize_data = new std::shared_ptr<Delivery>(delivery);
   napi_threadsafe_function threadsafe_function = nullptr;
-  const napi_status status = napi_create_threadsafe_function(
-      env, function, nullptr, resource_name, 0, 1, finalize_data, thread_finalize_callback, nullptr,
-      call_js_callback, &threadsafe_function);
+  const napi_status status =
+      napi_create_threadsafe_function(env, function, nullptr, resource_name, 0, 1, finalize_data,
+                                      thread_finalize_callback, nullptr, call_js_callback, &threadsafe_function);
   if (status != napi_ok) {
     delete finalize_data;  // no thread-safe function exists to finalize it
     return ErrorRecord{status, ""};

@@ -17,8 +17,7 @@ namespace velmora {
 // Turns "the set of sessions changed" into additions (registered and reported in list order) and removals
 // (reported after every addition). Holds the MonitorState lock for the whole comparison, snapshot building
 // included.
-class SessionsChangedHandler final
-    : public AgileHandler<platform::SessionsChangedDelegate, SessionsChangedHandler> {
+class SessionsChangedHandler final : public AgileHandler<platform::SessionsChangedDelegate, SessionsChangedHandler> {
  public:
   SessionsChangedHandler(platform::com_ptr<platform::Manager> manager, std::shared_ptr<MonitorState> state)
       : manager_(std::move(manager)), state_(std::move(state)) {}

@@ -43,9 +43,9 @@ struct MonitorState {
 
   // Empties the six lists in declaration order. Caller holds `lock` (or is the last owner).
   void clear_callback_lists() {
-    for (CallbackList* list : {&sessionAddedCallbacks, &sessionRemovedCallbacks, &mediaPropertiesChangedCallbacks,
-                               &playbackInfoChangedCallbacks, &timelinePropertiesChangedCallbacks,
-                               &currentSessionChangedCallbacks}) {
+    for (CallbackList* list :
+         {&sessionAddedCallbacks, &sessionRemovedCallbacks, &mediaPropertiesChangedCallbacks,
+          &playbackInfoChangedCallbacks, &timelinePropertiesChangedCallbacks, &currentSessionChangedCallbacks}) {
       list->clear();
     }
   }

@@ -93,13 +93,13 @@ napi_value velmora_initialize(napi_env env, napi_callback_info info) noexcept {
   }
   subscribe_present_sessions(*monitor.state, monitor.manager.get());
 
-  auto sessions_changed = register_manager_handler<SessionsChangedHandler>(
-      monitor, &platform::Manager::add_SessionsChanged);
+  auto sessions_changed =
+      register_manager_handler<SessionsChangedHandler>(monitor, &platform::Manager::add_SessionsChanged);
   if (!sessions_changed) return thrown(env, sessions_changed.take_error());
   monitor.sessionsChangedToken = sessions_changed.value();
 
-  auto current_session_changed = register_manager_handler<CurrentSessionChangedHandler>(
-      monitor, &platform::Manager::add_CurrentSessionChanged);
+  auto current_session_changed =
+      register_manager_handler<CurrentSessionChangedHandler>(monitor, &platform::Manager::add_CurrentSessionChanged);
   if (!current_session_changed) return thrown(env, current_session_changed.take_error());
   monitor.currentSessionChangedToken = current_session_changed.value();
   return undefined_value(env);

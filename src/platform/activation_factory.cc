@@ -10,7 +10,8 @@ std::atomic<IUnknown*> session_manager_slot{nullptr};
 std::atomic<IUnknown*> buffer_slot{nullptr};
 std::atomic<IUnknown*> data_reader_slot{nullptr};
 
-constexpr WCHAR kSessionManagerName[] = VELMORA_TEXT("Windows.Media.Control.GlobalSystemMediaTransportControlsSessionManager");
+constexpr WCHAR kSessionManagerName[] =
+    VELMORA_TEXT("Windows.Media.Control.GlobalSystemMediaTransportControlsSessionManager");
 constexpr WCHAR kBufferName[] = VELMORA_TEXT("Windows.Storage.Streams.Buffer");
 constexpr WCHAR kDataReaderName[] = VELMORA_TEXT("Windows.Storage.Streams.DataReader");
 
@@ -55,7 +56,8 @@ const ActivatableClass kDataReaderClass{kDataReaderName, length_of(kDataReaderNa
 
 WinOutcome<com_ptr<IUnknown>> activation_factory(const ActivatableClass& runtime_class) {
   for (;;) {
-    if (IUnknown* cached = runtime_class.slot.load(std::memory_order_acquire)) return com_ptr<IUnknown>::add_ref(cached);
+    if (IUnknown* cached = runtime_class.slot.load(std::memory_order_acquire))
+      return com_ptr<IUnknown>::add_ref(cached);
 
     auto activated = activate(runtime_class);
     if (!activated) return activated;

@@ -17,8 +17,7 @@ struct AsyncOperationTraits<ManagerOperation> {
 
 template <>
 struct AsyncOperationTraits<MediaPropertiesOperation> {
-  using Delegate =
-      wf::IAsyncOperationCompletedHandler<mc::GlobalSystemMediaTransportControlsSessionMediaProperties*>;
+  using Delegate = wf::IAsyncOperationCompletedHandler<mc::GlobalSystemMediaTransportControlsSessionMediaProperties*>;
   using Result = MediaProperties;
 };
 

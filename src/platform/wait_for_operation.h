@@ -53,8 +53,7 @@ WinOutcome<Done> wait_until_completed(const com_ptr<Operation>& operation) {
 
 // Consumes the caller's reference to the operation.
 template <class Operation>
-WinOutcome<com_ptr<typename AsyncOperationTraits<Operation>::Result>> wait_for_operation(
-    com_ptr<Operation> operation) {
+WinOutcome<com_ptr<typename AsyncOperationTraits<Operation>::Result>> wait_for_operation(com_ptr<Operation> operation) {
   using Result = typename AsyncOperationTraits<Operation>::Result;
 
   auto status = detail::read_status(operation);

@@ -31,8 +31,8 @@ using WinOutcome = Outcome<T, WindowsFailure>;
 }  // namespace velmora::platform
 
 // Evaluates a Windows call once; on failure captures it and returns it from the enclosing function.
-#define VELMORA_RETURN_IF_FAILED(call)                                        \
-  do {                                                                        \
-    const HRESULT velmora_hr_ = (call);                                       \
+#define VELMORA_RETURN_IF_FAILED(call)                                                 \
+  do {                                                                                 \
+    const HRESULT velmora_hr_ = (call);                                                \
     if (FAILED(velmora_hr_)) return ::velmora::platform::capture_failure(velmora_hr_); \
   } while (false)

@@ -3,16 +3,16 @@
 #pragma once
 
 #ifdef _WIN32
-#include <windows.h>
 #include <hstring.h>
 #include <inspectable.h>
 #include <oleauto.h>
 #include <restrictederrorinfo.h>
-#include <winstring.h>
 #include <windows.foundation.collections.h>
 #include <windows.foundation.h>
+#include <windows.h>
 #include <windows.media.control.h>
 #include <windows.storage.streams.h>
+#include <winstring.h>
 #define VELMORA_TEXT(literal) L##literal
 #else
 #include "platform/standin/media_control.h"

@@ -35,10 +35,9 @@ void release_thumbnail_share(napi_env /*env*/, void* /*data*/, void* share) noex
 }
 
 // Chains steps that give Result<Done>, stopping at the first error.
-#define VELMORA_RETURN_IF_ERROR(step)                 \
-  do {                                                \
-    if (auto velmora_step_ = (step); !velmora_step_) \
-      return velmora_step_.take_error();             \
+#define VELMORA_RETURN_IF_ERROR(step)                                                   \
+  do {                                                                                  \
+    if (auto velmora_step_ = (step); !velmora_step_) return velmora_step_.take_error(); \
   } while (false)
 
 }  // namespace
@@ -86,7 +85,8 @@ Result<Done> playback_to_js(napi_env env, PlaybackSnapshot playback, napi_value 
   auto object = make_object(env);
   if (!object) return object.take_error();
   napi_value target = object.value();
-  VELMORA_RETURN_IF_ERROR(put(env, target, "playbackStatus", [&] { return make_uint32(env, playback.playbackStatus); }));
+  VELMORA_RETURN_IF_ERROR(
+      put(env, target, "playbackStatus", [&] { return make_uint32(env, playback.playbackStatus); }));
   VELMORA_RETURN_IF_ERROR(put(env, target, "playbackType", [&] { return make_uint32(env, playback.playbackType); }));
   return set_property(env, parent, key, target);
 }
@@ -108,7 +108,8 @@ Result<napi_value> session_to_js(napi_env env, SessionSnapshot session) {
   VELMORA_RETURN_IF_ERROR(media_to_js(env, std::move(session.media), target, "media"));
   VELMORA_RETURN_IF_ERROR(playback_to_js(env, session.playback, target, "playback"));
   VELMORA_RETURN_IF_ERROR(timeline_to_js(env, session.timeline, target, "timeline"));
-  VELMORA_RETURN_IF_ERROR(put(env, target, "lastUpdatedTime", [&] { return make_double(env, session.lastUpdatedTime); }));
+  VELMORA_RETURN_IF_ERROR(
+      put(env, target, "lastUpdatedTime", [&] { return make_double(env, session.lastUpdatedTime); }));
   return target;
 }
 

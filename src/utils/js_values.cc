@@ -31,13 +31,11 @@ Result<napi_value> make_double(napi_env env, double number) {
 }
 
 Result<napi_value> make_null(napi_env env) {
-  return made([&](napi_value* value) { return napi_get_null(env, value); },
-              "Failed to get the JavaScript null value");
+  return made([&](napi_value* value) { return napi_get_null(env, value); }, "Failed to get the JavaScript null value");
 }
 
 Result<napi_value> make_object(napi_env env) {
-  return made([&](napi_value* value) { return napi_create_object(env, value); },
-              "");
+  return made([&](napi_value* value) { return napi_create_object(env, value); }, "");
 }
 
 Result<napi_value> make_array(napi_env env, std::size_t length) {
@@ -63,16 +61,26 @@ std::string_view js_type_name(napi_env env, napi_value value) {
   napi_valuetype type = napi_undefined;
   if (napi_typeof(env, value, &type) != napi_ok) return "unknown";
   switch (type) {
-    case napi_undefined: return "undefined";
-    case napi_null: return "null";
-    case napi_boolean: return "boolean";
-    case napi_number: return "number";
-    case napi_string: return "string";
-    case napi_symbol: return "symbol";
-    case napi_object: return "object";
-    case napi_function: return "function";
-    case napi_external: return "external";
-    case napi_bigint: return "bigint";
+    case napi_undefined:
+      return "undefined";
+    case napi_null:
+      return "null";
+    case napi_boolean:
+      return "boolean";
+    case napi_number:
+      return "number";
+    case napi_string:
+      return "string";
+    case napi_symbol:
+      return "symbol";
+    case napi_object:
+      return "object";
+    case napi_function:
+      return "function";
+    case napi_external:
+      return "external";
+    case napi_bigint:
+      return "bigint";
   }
   return "unknown";
 }

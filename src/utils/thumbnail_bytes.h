@@ -14,8 +14,7 @@ namespace velmora {
 class ThumbnailBytes {
  public:
   // Takes over `bytes` without copying them. The block starts with this one share.
-  ThumbnailBytes(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size)
-      : block_(new Block{std::move(bytes), size}) {}
+  ThumbnailBytes(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size) : block_(new Block{std::move(bytes), size}) {}
 
   ThumbnailBytes(const ThumbnailBytes& other) : block_(other.block_) { add_share(); }
   ThumbnailBytes& operator=(const ThumbnailBytes& other) {

@@ -158,8 +158,11 @@ describe('query functions when Windows fails', () => {
         const [session] = getSessions();
         assert.equal(session.media.title, 'Song');
         assert.equal(session.media.thumbnail.toString(), 'cover');
-        assert.equal(sim.counter('events.created'), 4);
-        assert.equal(sim.counter('events.closed'), 4);
+        // A late completion may already have happened when Status is read (no event then); completing inside
+        // put_Completed always needs the event.
+        if (mode === 'duringPutCompleted') assert.equal(sim.counter('events.created'), 4);
+        else assert.ok(sim.counter('events.created') >= 1);
+        assert.equal(sim.counter('events.closed'), sim.counter('events.created'));
       });
     }
   });

@@ -2,8 +2,8 @@
 // thumbnail reader.
 #include <numeric>
 
-#include "utils/session_builder.h"
 #include "sim_fixture.h"
+#include "utils/session_builder.h"
 
 namespace velmora::testing {
 namespace {
@@ -34,6 +34,9 @@ struct ReadFault {
   const char* expected;  // the outcome of build_session_snapshot
 };
 
+// Test names print the case, not its bytes (whose padding is uninitialized).
+void PrintTo(const ReadFault& c, std::ostream* out) { *out << c.operation << (c.return_null ? " null" : " fails"); }
+
 class SnapshotReadFault : public SnapshotBuilder, public ::testing::WithParamInterface<ReadFault> {};
 
 TEST_P(SnapshotReadFault, FollowsTheFailureRuleOfThatRead) {
@@ -52,34 +55,31 @@ constexpr const char* kNoMedia = "Failed to get media properties";
 
 INSTANTIATE_TEST_SUITE_P(
     Reads, SnapshotReadFault,
-    ::testing::Values(ReadFault{"Session.get_SourceAppUserModelId", false, kNoRecord},
-                      ReadFault{"Session.TryGetMediaPropertiesAsync", false, kNoMedia},
-                      ReadFault{"Session.TryGetMediaPropertiesAsync", true, kNoMedia},
-                      ReadFault{"MediaPropertiesOperation.GetResults", false, kNoMedia},
-                      ReadFault{"MediaPropertiesOperation.GetResults", true, kNoMedia},
-                      ReadFault{"MediaProperties.get_Title", false, kDenied},
-                      ReadFault{"MediaProperties.get_Artist", false, kDenied},
-                      ReadFault{"MediaProperties.get_AlbumTitle", false, kDenied},
-                      ReadFault{"MediaProperties.get_AlbumArtist", false, kDenied},
-                      ReadFault{"MediaProperties.get_AlbumTrackCount", false, kDenied},
-                      ReadFault{"MediaProperties.get_TrackNumber", false, kDenied},
-                      ReadFault{"GenreList.get_Size", false, kDenied},
-                      ReadFault{"MediaProperties.get_Genres", false, ""},
-                      ReadFault{"MediaProperties.get_Genres", true, ""},
-                      ReadFault{"MediaProperties.get_Thumbnail", false, ""},
-                      ReadFault{"Session.GetPlaybackInfo", false, kDenied},
-                      ReadFault{"Session.GetPlaybackInfo", true, kNullResult},
-                      ReadFault{"PlaybackInfo.get_PlaybackStatus", false, kDenied},
-                      ReadFault{"PlaybackInfo.get_PlaybackType", false, ""},
-                      ReadFault{"PlaybackInfo.get_PlaybackType", true, ""},
-                      ReadFault{"PlaybackTypeReference.get_Value", false, ""},
-                      ReadFault{"Session.GetTimelineProperties", false, kDenied},
-                      ReadFault{"Session.GetTimelineProperties", true, kNullResult},
-                      ReadFault{"TimelineProperties.get_Position", false, kDenied},
-                      ReadFault{"TimelineProperties.get_EndTime", false, kDenied}),
+    ::testing::Values(
+        ReadFault{"Session.get_SourceAppUserModelId", false, kNoRecord},
+        ReadFault{"Session.TryGetMediaPropertiesAsync", false, kNoMedia},
+        ReadFault{"Session.TryGetMediaPropertiesAsync", true, kNoMedia},
+        ReadFault{"MediaPropertiesOperation.GetResults", false, kNoMedia},
+        ReadFault{"MediaPropertiesOperation.GetResults", true, kNoMedia},
+        ReadFault{"MediaProperties.get_Title", false, kDenied}, ReadFault{"MediaProperties.get_Artist", false, kDenied},
+        ReadFault{"MediaProperties.get_AlbumTitle", false, kDenied},
+        ReadFault{"MediaProperties.get_AlbumArtist", false, kDenied},
+        ReadFault{"MediaProperties.get_AlbumTrackCount", false, kDenied},
+        ReadFault{"MediaProperties.get_TrackNumber", false, kDenied}, ReadFault{"GenreList.get_Size", false, kDenied},
+        ReadFault{"MediaProperties.get_Genres", false, ""}, ReadFault{"MediaProperties.get_Genres", true, ""},
+        ReadFault{"MediaProperties.get_Thumbnail", false, ""}, ReadFault{"Session.GetPlaybackInfo", false, kDenied},
+        ReadFault{"Session.GetPlaybackInfo", true, kNullResult},
+        ReadFault{"PlaybackInfo.get_PlaybackStatus", false, kDenied},
+        ReadFault{"PlaybackInfo.get_PlaybackType", false, ""}, ReadFault{"PlaybackInfo.get_PlaybackType", true, ""},
+        ReadFault{"PlaybackTypeReference.get_Value", false, ""},
+        ReadFault{"Session.GetTimelineProperties", false, kDenied},
+        ReadFault{"Session.GetTimelineProperties", true, kNullResult},
+        ReadFault{"TimelineProperties.get_Position", false, kDenied},
+        ReadFault{"TimelineProperties.get_EndTime", false, kDenied}),
     [](const auto& info) {
       std::string name = std::string(info.param.operation) + (info.param.return_null ? "Null" : "Fails");
-      for (char& c : name) if (c == '.' || c == '_') c = 'X';
+      for (char& c : name)
+        if (c == '.' || c == '_') c = 'X';
       return name;
     });
 
@@ -162,6 +162,8 @@ struct ValueCase {
   void (*check)(const SessionSnapshot&);
 };
 
+void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.name; }
+
 class SnapshotValue : public SnapshotBuilder, public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(SnapshotValue, IsConvertedOnce) {
@@ -171,36 +173,85 @@ TEST_P(SnapshotValue, IsConvertedOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SnapshotValue,
-    ::testing::Values(
-        ValueCase{"NegativeCountsBecomeZero",
-                  [](sim::SessionSpec s) { s.media.albumTrackCount = -1; s.media.trackNumber = INT32_MIN; return s; },
-                  [](const SessionSnapshot& r) { EXPECT_EQ(r.media.albumTrackCount, 0u); EXPECT_EQ(r.media.trackNumber, 0u); }},
-        ValueCase{"LargestCountStays",
-                  [](sim::SessionSpec s) { s.media.trackNumber = INT32_MAX; return s; },
-                  [](const SessionSnapshot& r) { EXPECT_EQ(r.media.trackNumber, 2147483647u); }},
-        ValueCase{"StatusSixIsZero", [](sim::SessionSpec s) { s.playback.status = 6; return s; },
-                  [](const SessionSnapshot& r) { EXPECT_EQ(r.playback.playbackStatus, 0); }},
-        ValueCase{"StatusMinusOneIsZero", [](sim::SessionSpec s) { s.playback.status = -1; return s; },
-                  [](const SessionSnapshot& r) { EXPECT_EQ(r.playback.playbackStatus, 0); }},
-        ValueCase{"StatusFiveStays", [](sim::SessionSpec s) { s.playback.status = 5; return s; },
-                  [](const SessionSnapshot& r) { EXPECT_EQ(r.playback.playbackStatus, 5); }},
-        ValueCase{"TypeFourIsZero", [](sim::SessionSpec s) { s.playback.type = 4; return s; },
-                  [](const SessionSnapshot& r) { EXPECT_EQ(r.playback.playbackType, 0); }},
-        ValueCase{"TypeMinusOneIsZero", [](sim::SessionSpec s) { s.playback.type = -1; return s; },
-                  [](const SessionSnapshot& r) { EXPECT_EQ(r.playback.playbackType, 0); }},
-        ValueCase{"AbsentTypeIsZero", [](sim::SessionSpec s) { s.playback.typePresent = false; return s; },
-                  [](const SessionSnapshot& r) { EXPECT_EQ(r.playback.playbackType, 0); }},
-        ValueCase{"TypeThreeStays", [](sim::SessionSpec s) { s.playback.type = 3; return s; },
-                  [](const SessionSnapshot& r) { EXPECT_EQ(r.playback.playbackType, 3); }},
-        ValueCase{"EndTimeZeroIgnoresStartTime",
-                  [](sim::SessionSpec s) { s.timeline.startTime = 50'000'000; s.timeline.endTime = 0; return s; },
-                  [](const SessionSnapshot& r) { EXPECT_EQ(r.timeline.duration, 0.0); }},
-        ValueCase{"NegativePositionGivesNegativeSeconds",
-                  [](sim::SessionSpec s) { s.timeline.position = -25'000'000; return s; },
-                  [](const SessionSnapshot& r) { EXPECT_DOUBLE_EQ(r.timeline.position, -2.5); }},
-        ValueCase{"ExtremeTimesStayDoubles",
-                  [](sim::SessionSpec s) { s.timeline.endTime = INT64_MAX; return s; },
-                  [](const SessionSnapshot& r) { EXPECT_DOUBLE_EQ(r.timeline.duration, static_cast<double>(INT64_MAX) / 1e7); }}),
+    ::testing::Values(ValueCase{"NegativeCountsBecomeZero",
+                                [](sim::SessionSpec s) {
+                                  s.media.albumTrackCount = -1;
+                                  s.media.trackNumber = INT32_MIN;
+                                  return s;
+                                },
+                                [](const SessionSnapshot& r) {
+                                  EXPECT_EQ(r.media.albumTrackCount, 0u);
+                                  EXPECT_EQ(r.media.trackNumber, 0u);
+                                }},
+                      ValueCase{"LargestCountStays",
+                                [](sim::SessionSpec s) {
+                                  s.media.trackNumber = INT32_MAX;
+                                  return s;
+                                },
+                                [](const SessionSnapshot& r) { EXPECT_EQ(r.media.trackNumber, 2147483647u); }},
+                      ValueCase{"StatusSixIsZero",
+                                [](sim::SessionSpec s) {
+                                  s.playback.status = 6;
+                                  return s;
+                                },
+                                [](const SessionSnapshot& r) { EXPECT_EQ(r.playback.playbackStatus, 0); }},
+                      ValueCase{"StatusMinusOneIsZero",
+                                [](sim::SessionSpec s) {
+                                  s.playback.status = -1;
+                                  return s;
+                                },
+                                [](const SessionSnapshot& r) { EXPECT_EQ(r.playback.playbackStatus, 0); }},
+                      ValueCase{"StatusFiveStays",
+                                [](sim::SessionSpec s) {
+                                  s.playback.status = 5;
+                                  return s;
+                                },
+                                [](const SessionSnapshot& r) { EXPECT_EQ(r.playback.playbackStatus, 5); }},
+                      ValueCase{"TypeFourIsZero",
+                                [](sim::SessionSpec s) {
+                                  s.playback.type = 4;
+                                  return s;
+                                },
+                                [](const SessionSnapshot& r) { EXPECT_EQ(r.playback.playbackType, 0); }},
+                      ValueCase{"TypeMinusOneIsZero",
+                                [](sim::SessionSpec s) {
+                                  s.playback.type = -1;
+                                  return s;
+                                },
+                                [](const SessionSnapshot& r) { EXPECT_EQ(r.playback.playbackType, 0); }},
+                      ValueCase{"AbsentTypeIsZero",
+                                [](sim::SessionSpec s) {
+                                  s.playback.typePresent = false;
+                                  return s;
+                                },
+                                [](const SessionSnapshot& r) { EXPECT_EQ(r.playback.playbackType, 0); }},
+                      ValueCase{"TypeThreeStays",
+                                [](sim::SessionSpec s) {
+                                  s.playback.type = 3;
+                                  return s;
+                                },
+                                [](const SessionSnapshot& r) { EXPECT_EQ(r.playback.playbackType, 3); }},
+                      ValueCase{"EndTimeZeroIgnoresStartTime",
+                                [](sim::SessionSpec s) {
+                                  s.timeline.startTime = 50'000'000;
+                                  s.timeline.endTime = 0;
+                                  return s;
+                                },
+                                [](const SessionSnapshot& r) { EXPECT_EQ(r.timeline.duration, 0.0); }},
+                      ValueCase{"NegativePositionGivesNegativeSeconds",
+                                [](sim::SessionSpec s) {
+                                  s.timeline.position = -25'000'000;
+                                  return s;
+                                },
+                                [](const SessionSnapshot& r) { EXPECT_DOUBLE_EQ(r.timeline.position, -2.5); }},
+                      ValueCase{"ExtremeTimesStayDoubles",
+                                [](sim::SessionSpec s) {
+                                  s.timeline.endTime = INT64_MAX;
+                                  return s;
+                                },
+                                [](const SessionSnapshot& r) {
+                                  EXPECT_DOUBLE_EQ(r.timeline.duration, static_cast<double>(INT64_MAX) / 1e7);
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SnapshotBuilder, TheSnapshotTimeIsWholeMillisecondsSince1970) {
@@ -286,6 +337,10 @@ struct ThumbnailFault {
   bool return_null;
 };
 
+void PrintTo(const ThumbnailFault& c, std::ostream* out) {
+  *out << c.operation << (c.return_null ? " null" : " fails");
+}
+
 class ThumbnailFailure : public Thumbnail, public ::testing::WithParamInterface<ThumbnailFault> {};
 
 TEST_P(ThumbnailFailure, GivesNoThumbnailAndKeepsTheRest) {
@@ -299,33 +354,27 @@ TEST_P(ThumbnailFailure, GivesNoThumbnailAndKeepsTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, ThumbnailFailure,
-    ::testing::Values(ThumbnailFault{"MediaProperties.get_Thumbnail", true},
-                      ThumbnailFault{"StreamReference.OpenReadAsync", false},
-                      ThumbnailFault{"StreamReference.OpenReadAsync", true},
-                      ThumbnailFault{"OpenStreamOperation.GetResults", false},
-                      ThumbnailFault{"OpenStreamOperation.GetResults", true},
-                      ThumbnailFault{"BufferFactory.Create", false},
-                      ThumbnailFault{"BufferFactory.Create", true},
-                      ThumbnailFault{"Buffer.get_Capacity", false},
-                      ThumbnailFault{"Stream.QueryInterface", false},
-                      ThumbnailFault{"Buffer.QueryInterface", false},
-                      ThumbnailFault{"InputStream.ReadAsync", false},
-                      ThumbnailFault{"InputStream.ReadAsync", true},
-                      ThumbnailFault{"ReadOperation.GetResults", false},
-                      ThumbnailFault{"ReadOperation.GetResults", true},
-                      ThumbnailFault{"Buffer.get_Length", false},
-                      ThumbnailFault{"DataReaderStatics.FromBuffer", false},
-                      ThumbnailFault{"DataReaderStatics.FromBuffer", true},
-                      ThumbnailFault{"DataReader.ReadBytes", false}),
+    ::testing::Values(
+        ThumbnailFault{"MediaProperties.get_Thumbnail", true}, ThumbnailFault{"StreamReference.OpenReadAsync", false},
+        ThumbnailFault{"StreamReference.OpenReadAsync", true}, ThumbnailFault{"OpenStreamOperation.GetResults", false},
+        ThumbnailFault{"OpenStreamOperation.GetResults", true}, ThumbnailFault{"BufferFactory.Create", false},
+        ThumbnailFault{"BufferFactory.Create", true}, ThumbnailFault{"Buffer.get_Capacity", false},
+        ThumbnailFault{"Stream.QueryInterface", false}, ThumbnailFault{"Buffer.QueryInterface", false},
+        ThumbnailFault{"InputStream.ReadAsync", false}, ThumbnailFault{"InputStream.ReadAsync", true},
+        ThumbnailFault{"ReadOperation.GetResults", false}, ThumbnailFault{"ReadOperation.GetResults", true},
+        ThumbnailFault{"Buffer.get_Length", false}, ThumbnailFault{"DataReaderStatics.FromBuffer", false},
+        ThumbnailFault{"DataReaderStatics.FromBuffer", true}, ThumbnailFault{"DataReader.ReadBytes", false}),
     [](const auto& info) {
       std::string name = std::string(info.param.operation) + (info.param.return_null ? "Null" : "Fails");
-      for (char& c : name) if (c == '.' || c == '_') c = 'X';
+      for (char& c : name)
+        if (c == '.' || c == '_') c = 'X';
       return name;
     });
 
 TEST_F(Thumbnail, AReadThatEndsInErrorGivesNoThumbnail) {
   with_thumbnail(pattern(1000));
-  sim::set_async({.operation = "InputStream.ReadAsync", .mode = sim::Completion::Error, .delayMs = 0, .errorCode = E_FAIL});
+  sim::set_async(
+      {.operation = "InputStream.ReadAsync", .mode = sim::Completion::Error, .delayMs = 0, .errorCode = E_FAIL});
   EXPECT_FALSE(build_record().media.thumbnail.has_value());
 }
 

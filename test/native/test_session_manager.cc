@@ -27,6 +27,9 @@ struct CompletionCase {
   int events_created;
 };
 
+// Test names print the case, not its bytes (whose padding is uninitialized).
+void PrintTo(const CompletionCase& c, std::ostream* out) { *out << c.name; }
+
 class WaitCompletion : public SimulatorTest, public ::testing::WithParamInterface<CompletionCase> {};
 
 TEST_P(WaitCompletion, GivesTheManagerWithOneEventClosedAfterTheWait) {
@@ -41,7 +44,8 @@ TEST_P(WaitCompletion, GivesTheManagerWithOneEventClosedAfterTheWait) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, WaitCompletion,
                          ::testing::Values(CompletionCase{"Later", sim::Completion::Delayed, 30, 1},
-                                           CompletionCase{"DuringPutCompleted", sim::Completion::DuringPutCompleted, 0, 1},
+                                           CompletionCase{"DuringPutCompleted", sim::Completion::DuringPutCompleted, 0,
+                                                          1},
                                            CompletionCase{"Immediate", sim::Completion::Immediate, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -52,10 +56,16 @@ struct FailureCase {
   const char* reason;
 };
 
+// Test names print the case, not its bytes (whose padding is uninitialized).
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
 class ObtainManagerFailure : public SimulatorTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ObtainManagerFailure, GivesTheWindowsTextOfTheFailure) {
-  sim::set_async({.operation = "ManagerStatics.RequestAsync", .mode = GetParam().mode, .delayMs = 5, .errorCode = GetParam().code});
+  sim::set_async({.operation = "ManagerStatics.RequestAsync",
+                  .mode = GetParam().mode,
+                  .delayMs = 5,
+                  .errorCode = GetParam().code});
   auto manager = obtain_manager();
   ASSERT_FALSE(manager.ok());
   EXPECT_EQ(manager.error().status, napi_generic_failure);
@@ -64,10 +74,10 @@ TEST_P(ObtainManagerFailure, GivesTheWindowsTextOfTheFailure) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, ObtainManagerFailure,
-    ::testing::Values(
-        FailureCase{"Error", sim::Completion::Error, E_ACCESSDENIED, "Access is denied. (0x80070005)"},
-        FailureCase{"Canceled", sim::Completion::Canceled, E_ABORT, "Operation aborted (0x80004004)"},
-        FailureCase{"NullManager", sim::Completion::NullResult, S_OK, "The operation completed successfully. (0x00000000)"}),
+    ::testing::Values(FailureCase{"Error", sim::Completion::Error, E_ACCESSDENIED, "Access is denied. (0x80070005)"},
+                      FailureCase{"Canceled", sim::Completion::Canceled, E_ABORT, "Operation aborted (0x80004004)"},
+                      FailureCase{"NullManager", sim::Completion::NullResult, S_OK,
+                                  "The operation completed successfully. (0x00000000)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StepFault {
@@ -75,6 +85,8 @@ struct StepFault {
   HRESULT code;
   const char* reason;
 };
+
+void PrintTo(const StepFault& c, std::ostream* out) { *out << c.operation; }
 
 class ObtainManagerStepFault : public SimulatorTest, public ::testing::WithParamInterface<StepFault> {};
 
@@ -91,17 +103,18 @@ TEST_P(ObtainManagerStepFault, ReleasesEverythingAndReportsTheStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, ObtainManagerStepFault,
-    ::testing::Values(StepFault{"ManagerStatics.RequestAsync", E_OUTOFMEMORY,
-                                "Not enough memory resources are available to complete this operation. (0x8007000E)"},
-                      StepFault{"ManagerOperation.QueryInterface", E_NOINTERFACE,
-                                "No such interface supported (0x80004002)"},
-                      StepFault{"ManagerOperation.get_Status", E_ILLEGAL_METHOD_CALL,
-                                "A method was called at an unexpected time. (0x8000000E)"},
-                      StepFault{"ManagerOperation.put_Completed", E_INVALIDARG, "The parameter is incorrect. (0x80070057)"},
-                      StepFault{"ManagerOperation.GetResults", E_FAIL, "Unspecified error (0x80004005)"}),
+    ::testing::Values(
+        StepFault{"ManagerStatics.RequestAsync", E_OUTOFMEMORY,
+                  "Not enough memory resources are available to complete this operation. (0x8007000E)"},
+        StepFault{"ManagerOperation.QueryInterface", E_NOINTERFACE, "No such interface supported (0x80004002)"},
+        StepFault{"ManagerOperation.get_Status", E_ILLEGAL_METHOD_CALL,
+                  "A method was called at an unexpected time. (0x8000000E)"},
+        StepFault{"ManagerOperation.put_Completed", E_INVALIDARG, "The parameter is incorrect. (0x80070057)"},
+        StepFault{"ManagerOperation.GetResults", E_FAIL, "Unspecified error (0x80004005)"}),
     [](const auto& info) {
       std::string name = info.param.operation;
-      for (char& c : name) if (c == '.' || c == '_') c = 'X';
+      for (char& c : name)
+        if (c == '.' || c == '_') c = 'X';
       return name;
     });
 
@@ -151,8 +164,9 @@ TEST_F(SimulatorTest, ConcurrentWaitsOnManyThreadsAllComplete) {
   EXPECT_EQ(obtained.load(), 80);
 }
 
-using ManagerHandler = platform::CompletionHandler<
-    platform::ManagerOperation, platform::AsyncOperationTraits<platform::ManagerOperation>::Delegate>;
+using ManagerHandler =
+    platform::CompletionHandler<platform::ManagerOperation,
+                                platform::AsyncOperationTraits<platform::ManagerOperation>::Delegate>;
 
 TEST(CompletionHandler, AnswersItsDelegateUnknownAndAgileOnly) {
   HANDLE event = nullptr;
@@ -161,7 +175,8 @@ TEST(CompletionHandler, AnswersItsDelegateUnknownAndAgileOnly) {
   for (const IID& iid : {completion_iid, platform::interface_id<IUnknown>(), platform::interface_id<IAgileObject>()}) {
     void* object = nullptr;
     EXPECT_EQ(handler->QueryInterface(iid, &object), S_OK);
-    EXPECT_EQ(object, static_cast<void*>(static_cast<platform::AsyncOperationTraits<platform::ManagerOperation>::Delegate*>(handler)));
+    EXPECT_EQ(object, static_cast<void*>(
+                          static_cast<platform::AsyncOperationTraits<platform::ManagerOperation>::Delegate*>(handler)));
     EXPECT_EQ(handler->Release(), 1u);
   }
   const IID media_completion_iid = {0x84593a3d, 0x951a, 0x55b6, {0x83, 0x53, 0x52, 0x05, 0xe5, 0x77, 0x79, 0x7b}};

@@ -88,10 +88,10 @@ template <class TResult, class TProgress>
 struct IAsyncOperationWithProgress : IInspectable {
   virtual HRESULT STDMETHODCALLTYPE put_Progress(IAsyncOperationProgressHandler<TResult, TProgress>* handler) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Progress(IAsyncOperationProgressHandler<TResult, TProgress>** handler) = 0;
-  virtual HRESULT STDMETHODCALLTYPE put_Completed(
-      IAsyncOperationWithProgressCompletedHandler<TResult, TProgress>* handler) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_Completed(
-      IAsyncOperationWithProgressCompletedHandler<TResult, TProgress>** handler) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  put_Completed(IAsyncOperationWithProgressCompletedHandler<TResult, TProgress>* handler) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  get_Completed(IAsyncOperationWithProgressCompletedHandler<TResult, TProgress>** handler) = 0;
   virtual HRESULT STDMETHODCALLTYPE GetResults(abi_t<TResult>* results) = 0;
 
  protected:
@@ -133,8 +133,8 @@ struct IVectorView : IInspectable {
 
 // Declares the interface id of one parameterized interface instantiation.
 // The instantiation comes last, since its template arguments contain commas.
-#define VELMORA_STANDIN_PIID(d1, d2, d3, b0, b1, b2, b3, b4, b5, b6, b7, ...)                    \
-  template <>                                                                                    \
-  struct ABI::Windows::Foundation::ParameterizedInterfaceId<__VA_ARGS__> {                       \
-    static constexpr IID value = {d1, d2, d3, {b0, b1, b2, b3, b4, b5, b6, b7}};                \
+#define VELMORA_STANDIN_PIID(d1, d2, d3, b0, b1, b2, b3, b4, b5, b6, b7, ...)    \
+  template <>                                                                    \
+  struct ABI::Windows::Foundation::ParameterizedInterfaceId<__VA_ARGS__> {       \
+    static constexpr IID value = {d1, d2, d3, {b0, b1, b2, b3, b4, b5, b6, b7}}; \
   }

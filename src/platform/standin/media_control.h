@@ -76,9 +76,11 @@ struct IGlobalSystemMediaTransportControlsSessionMediaProperties : IInspectable 
   virtual HRESULT STDMETHODCALLTYPE get_Artist(HSTRING* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_AlbumTitle(HSTRING* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_TrackNumber(INT32* value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_Genres(::ABI::Windows::Foundation::Collections::IVectorView<HSTRING>** value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  get_Genres(::ABI::Windows::Foundation::Collections::IVectorView<HSTRING>** value) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_AlbumTrackCount(INT32* value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_Thumbnail(::ABI::Windows::Storage::Streams::IRandomAccessStreamReference** value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  get_Thumbnail(::ABI::Windows::Storage::Streams::IRandomAccessStreamReference** value) = 0;
 
  protected:
   ~IGlobalSystemMediaTransportControlsSessionMediaProperties() = default;
@@ -86,9 +88,10 @@ struct IGlobalSystemMediaTransportControlsSessionMediaProperties : IInspectable 
 
 struct IGlobalSystemMediaTransportControlsSessionPlaybackInfo : IInspectable {
   static constexpr IID kIid = {0x94b4b6cf, 0xe8ba, 0x51ad, {0x87, 0xa7, 0xc1, 0x0a, 0xde, 0x10, 0x61, 0x27}};
-  virtual HRESULT STDMETHODCALLTYPE get_PlaybackStatus(GlobalSystemMediaTransportControlsSessionPlaybackStatus* value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_PlaybackType(
-      ::ABI::Windows::Foundation::IReference<::ABI::Windows::Media::MediaPlaybackType>** value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  get_PlaybackStatus(GlobalSystemMediaTransportControlsSessionPlaybackStatus* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  get_PlaybackType(::ABI::Windows::Foundation::IReference<::ABI::Windows::Media::MediaPlaybackType>** value) = 0;
 
  protected:
   ~IGlobalSystemMediaTransportControlsSessionPlaybackInfo() = default;
@@ -152,23 +155,24 @@ struct IGlobalSystemMediaTransportControlsSession : IInspectable {
   virtual HRESULT STDMETHODCALLTYPE TryGetMediaPropertiesAsync(
       ::ABI::Windows::Foundation::IAsyncOperation<GlobalSystemMediaTransportControlsSessionMediaProperties*>**
           operation) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetTimelineProperties(
-      IGlobalSystemMediaTransportControlsSessionTimelineProperties** result) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetPlaybackInfo(IGlobalSystemMediaTransportControlsSessionPlaybackInfo** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  GetTimelineProperties(IGlobalSystemMediaTransportControlsSessionTimelineProperties** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  GetPlaybackInfo(IGlobalSystemMediaTransportControlsSessionPlaybackInfo** result) = 0;
   virtual HRESULT STDMETHODCALLTYPE add_TimelinePropertiesChanged(
       ::ABI::Windows::Foundation::ITypedEventHandler<GlobalSystemMediaTransportControlsSession*,
                                                      TimelinePropertiesChangedEventArgs*>* handler,
       EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_TimelinePropertiesChanged(EventRegistrationToken token) = 0;
-  virtual HRESULT STDMETHODCALLTYPE add_PlaybackInfoChanged(
-      ::ABI::Windows::Foundation::ITypedEventHandler<GlobalSystemMediaTransportControlsSession*,
-                                                     PlaybackInfoChangedEventArgs*>* handler,
-      EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  add_PlaybackInfoChanged(::ABI::Windows::Foundation::ITypedEventHandler<GlobalSystemMediaTransportControlsSession*,
+                                                                         PlaybackInfoChangedEventArgs*>* handler,
+                          EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_PlaybackInfoChanged(EventRegistrationToken token) = 0;
-  virtual HRESULT STDMETHODCALLTYPE add_MediaPropertiesChanged(
-      ::ABI::Windows::Foundation::ITypedEventHandler<GlobalSystemMediaTransportControlsSession*,
-                                                     MediaPropertiesChangedEventArgs*>* handler,
-      EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  add_MediaPropertiesChanged(::ABI::Windows::Foundation::ITypedEventHandler<GlobalSystemMediaTransportControlsSession*,
+                                                                            MediaPropertiesChangedEventArgs*>* handler,
+                             EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_MediaPropertiesChanged(EventRegistrationToken token) = 0;
 
  protected:
@@ -185,10 +189,10 @@ struct IGlobalSystemMediaTransportControlsSessionManager : IInspectable {
                                                      CurrentSessionChangedEventArgs*>* handler,
       EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_CurrentSessionChanged(EventRegistrationToken token) = 0;
-  virtual HRESULT STDMETHODCALLTYPE add_SessionsChanged(
-      ::ABI::Windows::Foundation::ITypedEventHandler<GlobalSystemMediaTransportControlsSessionManager*,
-                                                     SessionsChangedEventArgs*>* handler,
-      EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  add_SessionsChanged(::ABI::Windows::Foundation::ITypedEventHandler<GlobalSystemMediaTransportControlsSessionManager*,
+                                                                     SessionsChangedEventArgs*>* handler,
+                      EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_SessionsChanged(EventRegistrationToken token) = 0;
 
  protected:
@@ -210,12 +214,15 @@ struct IGlobalSystemMediaTransportControlsSessionManagerStatics : IInspectable {
 #define VELMORA_WF ABI::Windows::Foundation
 VELMORA_STANDIN_PIID(0x0ee7fbf8, 0x2a5a, 0x5c01, 0x9f, 0x7e, 0x3b, 0x4b, 0x6d, 0x36, 0x6f, 0x0a,
                      VELMORA_WF::IAsyncOperation<VELMORA_MC::GlobalSystemMediaTransportControlsSessionManager*>);
-VELMORA_STANDIN_PIID(0x10f0074e, 0x923d, 0x5510, 0x8f, 0x4a, 0xdd, 0xe3, 0x77, 0x54, 0xca, 0x0e,
-                     VELMORA_WF::IAsyncOperationCompletedHandler<VELMORA_MC::GlobalSystemMediaTransportControlsSessionManager*>);
-VELMORA_STANDIN_PIID(0x58d8a1b6, 0x8a0c, 0x5b59, 0xa7, 0x41, 0x3b, 0x9e, 0x58, 0x4b, 0x2b, 0x2c,
-                     VELMORA_WF::IAsyncOperation<VELMORA_MC::GlobalSystemMediaTransportControlsSessionMediaProperties*>);
-VELMORA_STANDIN_PIID(0x84593a3d, 0x951a, 0x55b6, 0x83, 0x53, 0x52, 0x05, 0xe5, 0x77, 0x79, 0x7b,
-                     VELMORA_WF::IAsyncOperationCompletedHandler<VELMORA_MC::GlobalSystemMediaTransportControlsSessionMediaProperties*>);
+VELMORA_STANDIN_PIID(
+    0x10f0074e, 0x923d, 0x5510, 0x8f, 0x4a, 0xdd, 0xe3, 0x77, 0x54, 0xca, 0x0e,
+    VELMORA_WF::IAsyncOperationCompletedHandler<VELMORA_MC::GlobalSystemMediaTransportControlsSessionManager*>);
+VELMORA_STANDIN_PIID(
+    0x58d8a1b6, 0x8a0c, 0x5b59, 0xa7, 0x41, 0x3b, 0x9e, 0x58, 0x4b, 0x2b, 0x2c,
+    VELMORA_WF::IAsyncOperation<VELMORA_MC::GlobalSystemMediaTransportControlsSessionMediaProperties*>);
+VELMORA_STANDIN_PIID(
+    0x84593a3d, 0x951a, 0x55b6, 0x83, 0x53, 0x52, 0x05, 0xe5, 0x77, 0x79, 0x7b,
+    VELMORA_WF::IAsyncOperationCompletedHandler<VELMORA_MC::GlobalSystemMediaTransportControlsSessionMediaProperties*>);
 VELMORA_STANDIN_PIID(0x1f5b1e5c, 0x6a0f, 0x5b24, 0x8f, 0x3e, 0x35, 0x22, 0x7b, 0x5f, 0x54, 0x1d,
                      VELMORA_WF::Collections::IVectorView<VELMORA_MC::GlobalSystemMediaTransportControlsSession*>);
 VELMORA_STANDIN_PIID(0x2f13c006, 0xa03a, 0x5f69, 0xb0, 0x90, 0x75, 0xa4, 0x3e, 0x33, 0x42, 0x3e,

@@ -32,9 +32,9 @@ struct IBufferFactory : IInspectable {
 
 struct IInputStream : IInspectable {
   static constexpr IID kIid = {0x905a0fe2, 0xbc53, 0x11df, {0x8c, 0x49, 0x00, 0x1e, 0x4f, 0xc6, 0x86, 0xda}};
-  virtual HRESULT STDMETHODCALLTYPE ReadAsync(
-      IBuffer* buffer, UINT32 count, InputStreamOptions options,
-      ::ABI::Windows::Foundation::IAsyncOperationWithProgress<IBuffer*, UINT32>** operation) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  ReadAsync(IBuffer* buffer, UINT32 count, InputStreamOptions options,
+            ::ABI::Windows::Foundation::IAsyncOperationWithProgress<IBuffer*, UINT32>** operation) = 0;
 
  protected:
   ~IInputStream() = default;
@@ -50,8 +50,8 @@ struct IRandomAccessStreamWithContentType : IInspectable {
 
 struct IRandomAccessStreamReference : IInspectable {
   static constexpr IID kIid = {0x33ee3134, 0x1dd6, 0x4e3a, {0x80, 0x67, 0xd1, 0xc1, 0x62, 0xe8, 0x64, 0x2b}};
-  virtual HRESULT STDMETHODCALLTYPE OpenReadAsync(
-      ::ABI::Windows::Foundation::IAsyncOperation<IRandomAccessStreamWithContentType*>** operation) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  OpenReadAsync(::ABI::Windows::Foundation::IAsyncOperation<IRandomAccessStreamWithContentType*>** operation) = 0;
 
  protected:
   ~IRandomAccessStreamReference() = default;
@@ -75,13 +75,15 @@ struct IDataReaderStatics : IInspectable {
 
 }  // namespace ABI::Windows::Storage::Streams
 
-VELMORA_STANDIN_PIID(0xc4a57c5e, 0x32b0, 0x55b3, 0xad, 0x13, 0xce, 0x1c, 0x23, 0x04, 0x1e, 0xd6,
-                     ABI::Windows::Foundation::IAsyncOperation<ABI::Windows::Storage::Streams::IRandomAccessStreamWithContentType*>);
+VELMORA_STANDIN_PIID(
+    0xc4a57c5e, 0x32b0, 0x55b3, 0xad, 0x13, 0xce, 0x1c, 0x23, 0x04, 0x1e, 0xd6,
+    ABI::Windows::Foundation::IAsyncOperation<ABI::Windows::Storage::Streams::IRandomAccessStreamWithContentType*>);
 VELMORA_STANDIN_PIID(0x3dddecf4, 0x1d39, 0x58e8, 0x83, 0xb1, 0xdb, 0xed, 0x54, 0x1c, 0x7f, 0x35,
                      ABI::Windows::Foundation::IAsyncOperationCompletedHandler<
                          ABI::Windows::Storage::Streams::IRandomAccessStreamWithContentType*>);
-VELMORA_STANDIN_PIID(0xd26b2819, 0x897f, 0x5c7d, 0x84, 0xd6, 0x56, 0xd7, 0x96, 0x56, 0x14, 0x31,
-                     ABI::Windows::Foundation::IAsyncOperationWithProgress<ABI::Windows::Storage::Streams::IBuffer*, UINT32>);
+VELMORA_STANDIN_PIID(
+    0xd26b2819, 0x897f, 0x5c7d, 0x84, 0xd6, 0x56, 0xd7, 0x96, 0x56, 0x14, 0x31,
+    ABI::Windows::Foundation::IAsyncOperationWithProgress<ABI::Windows::Storage::Streams::IBuffer*, UINT32>);
 VELMORA_STANDIN_PIID(0x06386a7a, 0xe009, 0x5b0b, 0xab, 0x68, 0xa8, 0xe4, 0x8b, 0x51, 0x66, 0x47,
                      ABI::Windows::Foundation::IAsyncOperationWithProgressCompletedHandler<
                          ABI::Windows::Storage::Streams::IBuffer*, UINT32>);
