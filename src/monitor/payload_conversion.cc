@@ -8,7 +8,8 @@ namespace {
 
 // {sourceAppId, <key>: record object}, the two keys in that order.
 template <class Record, class Place>
-Result<napi_value> labelled(napi_env env, std::string source_app_id, Record record, const char* key, Place place) {
+Result<napi_value> labelled(napi_env env, const std::string& source_app_id, Record record, const char* key,
+                            Place place) {
   auto object = make_object(env);
   if (!object) return object;
   auto id = make_string(env, source_app_id);
@@ -24,13 +25,13 @@ struct Converter {
   Result<napi_value> operator()(std::string& source_app_id) const { return make_string(env, source_app_id); }
   Result<napi_value> operator()(SessionSnapshot& session) const { return session_to_js(env, std::move(session)); }
   Result<napi_value> operator()(MediaPropsEvent& event) const {
-    return labelled(env, std::move(event.sourceAppId), std::move(event.mediaProps), "mediaProps", media_to_js);
+    return labelled(env, event.sourceAppId, std::move(event.mediaProps), "mediaProps", media_to_js);
   }
   Result<napi_value> operator()(PlaybackInfoEvent& event) const {
-    return labelled(env, std::move(event.sourceAppId), event.playbackInfo, "playbackInfo", playback_to_js);
+    return labelled(env, event.sourceAppId, event.playbackInfo, "playbackInfo", playback_to_js);
   }
   Result<napi_value> operator()(TimelinePropsEvent& event) const {
-    return labelled(env, std::move(event.sourceAppId), event.timelineProps, "timelineProps", timeline_to_js);
+    return labelled(env, event.sourceAppId, event.timelineProps, "timelineProps", timeline_to_js);
   }
 };
 

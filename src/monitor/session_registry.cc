@@ -25,7 +25,7 @@ void register_session(MonitorState& state, std::string source_app_id, com_ptr<Se
                                            session.clone()),
       &Session::add_TimelinePropertiesChanged);
   subscription.session = session.clone();
-  state.sessions.insert_or_assign(source_app_id, std::move(subscription));
+  state.sessions.insert_or_assign(std::move(source_app_id), std::move(subscription));
 
   auto snapshot = build_session_snapshot(session.get());
   if (snapshot && snapshot.value()) notify_callbacks(state.sessionAddedCallbacks, std::move(*snapshot.value()));

@@ -18,7 +18,7 @@ napi_status attach_velmora_object(napi_env env, napi_value receiver) {
   auto object = std::make_unique<VelmoraObject>();
   napi_status status = napi_wrap(env, receiver, object.get(), finalize_velmora_object, nullptr, nullptr);
   if (status != napi_ok) return status;
-  object.release();  // the wrap owns it now
+  [[maybe_unused]] VelmoraObject* owned_by_wrap = object.release();
   status = napi_type_tag_object(env, receiver, &kVelmoraTypeTag);
   if (status != napi_ok) {
     // Leave nothing attached: an untagged object would be refused by every method anyway.

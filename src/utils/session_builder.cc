@@ -137,7 +137,8 @@ double now_as_unix_milliseconds() {
 
 double filetime_to_unix_milliseconds(UINT64 file_time) {
   if (file_time < kUnixEpochAsFileTime) return 0;
-  return static_cast<double>((file_time - kUnixEpochAsFileTime) / 10000);
+  const UINT64 whole_milliseconds = (file_time - kUnixEpochAsFileTime) / 10000;  // the remainder is dropped
+  return static_cast<double>(whole_milliseconds);
 }
 
 Result<std::optional<MediaSnapshot>> read_media(platform::Session* session) {
