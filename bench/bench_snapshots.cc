@@ -11,16 +11,16 @@ namespace {
 using namespace velmora;
 
 sim::SessionSpec session_with_thumbnail(std::size_t bytes) {
-  sim::SessionSpec spec;
-  spec.sourceAppId = u"Bench.Player";
-  spec.media.title = u"A fairly ordinary song title";
-  spec.media.artist = u"Some Artist";
-  spec.media.albumTitle = u"Album";
-  spec.media.albumArtist = u"Some Artist";
-  spec.media.genres = {u"Pop", u"Rock"};
-  spec.media.thumbnail.present = bytes > 0;
-  spec.media.thumbnail.bytes.assign(bytes, 0x5a);
-  return spec;
+  sim::SessionSpec layout;
+  layout.sourceAppId = u"Bench.Player";
+  layout.media.title = u"A fairly ordinary song title";
+  layout.media.artist = u"Some Artist";
+  layout.media.albumTitle = u"Album";
+  layout.media.albumArtist = u"Some Artist";
+  layout.media.genres = {u"Pop", u"Rock"};
+  layout.media.thumbnail.present = bytes > 0;
+  layout.media.thumbnail.bytes.assign(bytes, 0x5a);
+  return layout;
 }
 
 platform::com_ptr<platform::Session> first_session(platform::Manager* manager) {

@@ -48,20 +48,20 @@ class SimulatorTest : public ::testing::Test {
   }
 
   static sim::SessionSpec playing(std::u16string id, std::u16string title = u"Song") {
-    sim::SessionSpec spec;
-    spec.sourceAppId = std::move(id);
-    spec.media.title = std::move(title);
-    spec.media.artist = u"Artist";
-    spec.media.albumTitle = u"Album";
-    spec.media.albumArtist = u"Album Artist";
-    spec.media.genres = {u"Pop"};
-    spec.media.albumTrackCount = 12;
-    spec.media.trackNumber = 3;
-    spec.playback.status = 4;
-    spec.playback.type = 1;
-    spec.timeline.position = 15'000'000;
-    spec.timeline.endTime = 2'000'000'000;
-    return spec;
+    sim::SessionSpec layout;
+    layout.sourceAppId = std::move(id);
+    layout.media.title = std::move(title);
+    layout.media.artist = u"Artist";
+    layout.media.albumTitle = u"Album";
+    layout.media.albumArtist = u"Album Artist";
+    layout.media.genres = {u"Pop"};
+    layout.media.albumTrackCount = 12;
+    layout.media.trackNumber = 3;
+    layout.playback.status = 4;
+    layout.playback.type = 1;
+    layout.timeline.position = 15'000'000;
+    layout.timeline.endTime = 2'000'000'000;
+    return layout;
   }
 };
 

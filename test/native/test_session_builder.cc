@@ -100,9 +100,9 @@ TEST_F(SnapshotBuilder, AMediaFailureStopsBeforePlaybackAndTimeline) {
 }
 
 TEST_F(SnapshotBuilder, MediaAloneGivesNoRecordWhenThePropertiesAreMissing) {
-  auto spec = playing(u"app.one");
-  spec.media.available = false;
-  sim::add_session(spec);
+  auto layout = playing(u"app.one");
+  layout.media.available = false;
+  sim::add_session(layout);
   auto media = read_media(session_at(0).get());
   ASSERT_TRUE(media.ok());
   EXPECT_FALSE(media.value().has_value());
@@ -128,19 +128,19 @@ TEST_F(SnapshotBuilder, ReadsEveryFieldInOrder) {
 }
 
 TEST_F(SnapshotBuilder, AFailingGenreIsLeftOutAndTheOthersKeepTheirOrder) {
-  auto spec = playing(u"app.one");
-  spec.media.genres = {u"Rock", u"Jazz", u"Folk"};
-  sim::add_session(spec);
+  auto layout = playing(u"app.one");
+  layout.media.genres = {u"Rock", u"Jazz", u"Folk"};
+  sim::add_session(layout);
   sim::add_fault({.operation = "GenreList.GetAt", .index = 1u});
   EXPECT_EQ(build_record().media.genres, (std::vector<std::string>{"Rock", "Folk"}));
 }
 
 TEST_F(SnapshotBuilder, NullAndEmptyStringsGiveEmptyTexts) {
-  auto spec = playing(u"");
-  spec.media.title = std::nullopt;
-  spec.media.artist = u"";
-  spec.media.genres = {std::nullopt, u""};
-  sim::add_session(spec);
+  auto layout = playing(u"");
+  layout.media.title = std::nullopt;
+  layout.media.artist = u"";
+  layout.media.genres = {std::nullopt, u""};
+  sim::add_session(layout);
   SessionSnapshot snapshot = build_record();
   EXPECT_EQ(snapshot.sourceAppId, "");
   EXPECT_EQ(snapshot.media.title, "");
@@ -149,8 +149,8 @@ TEST_F(SnapshotBuilder, NullAndEmptyStringsGiveEmptyTexts) {
 }
 
 TEST_F(SnapshotBuilder, UnpairedSurrogatesBecomeReplacementCharacters) {
-  auto spec = playing(std::u16string(u"app") + char16_t(0xD800) + u"x", std::u16string(1, char16_t(0xDC00)) + u"Song");
-  sim::add_session(spec);
+  auto layout = playing(std::u16string(u"app") + char16_t(0xD800) + u"x", std::u16string(1, char16_t(0xDC00)) + u"Song");
+  sim::add_session(layout);
   SessionSnapshot snapshot = build_record();
   EXPECT_EQ(snapshot.sourceAppId, "app\xEF\xBF\xBDx");
   EXPECT_EQ(snapshot.media.title, "\xEF\xBF\xBDSong");
@@ -274,11 +274,11 @@ std::vector<std::uint8_t> pattern(std::size_t size) {
 class Thumbnail : public SnapshotBuilder {
  protected:
   void with_thumbnail(std::vector<std::uint8_t> bytes, std::uint32_t first_read_limit = 0) {
-    auto spec = playing(u"app.one");
-    spec.media.thumbnail.present = true;
-    spec.media.thumbnail.bytes = std::move(bytes);
-    spec.media.thumbnail.firstReadLimit = first_read_limit;
-    sim::add_session(spec);
+    auto layout = playing(u"app.one");
+    layout.media.thumbnail.present = true;
+    layout.media.thumbnail.bytes = std::move(bytes);
+    layout.media.thumbnail.firstReadLimit = first_read_limit;
+    sim::add_session(layout);
   }
   std::vector<std::uint8_t> read_bytes() {
     SessionSnapshot snapshot = build_record();

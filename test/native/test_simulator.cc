@@ -33,8 +33,8 @@ class SimulatorTest : public ::testing::Test {
     return manager;
   }
 
-  // Reads every part of the current session, as the system's builders do, and checks it against the spec.
-  static void read_everything(const sim::SessionSpec& spec, const std::vector<std::uint8_t>& image);
+  // Reads every part of the current session, as the system's builders do, and checks it against the layout.
+  static void read_everything(const sim::SessionSpec& layout, const std::vector<std::uint8_t>& image);
 
   static com_ptr<platform::Session> session_at(platform::Manager* manager, unsigned index) {
     com_ptr<platform::SessionList> list;
@@ -372,28 +372,28 @@ TEST_F(SimulatorTest, AnObjectThatDiesReleasesItsHandlers) {
 TEST_F(SimulatorTest, ASessionReadsBackAsScriptedWithNothingLeftAlive) {
   std::vector<std::uint8_t> image(2'000'000);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7);
-  sim::SessionSpec spec;
-  spec.sourceAppId = std::u16string(u"id\xD800!", 4);  // an unpaired surrogate survives
-  spec.media.title = u"Title";
-  spec.media.genres = {u"Rock", std::nullopt};
-  spec.media.albumTrackCount = -3;
-  spec.media.thumbnail = {.present = true, .bytes = image, .firstReadLimit = 1000};
-  spec.playback = {.status = 99, .typePresent = false};
-  spec.timeline = {.position = INT64_MIN, .endTime = INT64_MAX};
-  sim::set_current_session(sim::add_session(spec));
-  read_everything(spec, image);
+  sim::SessionSpec layout;
+  layout.sourceAppId = std::u16string(u"id\xD800!", 4);  // an unpaired surrogate survives
+  layout.media.title = u"Title";
+  layout.media.genres = {u"Rock", std::nullopt};
+  layout.media.albumTrackCount = -3;
+  layout.media.thumbnail = {.present = true, .bytes = image, .firstReadLimit = 1000};
+  layout.playback = {.status = 99, .typePresent = false};
+  layout.timeline = {.position = INT64_MIN, .endTime = INT64_MAX};
+  sim::set_current_session(sim::add_session(layout));
+  read_everything(layout, image);
   sim::reset();
   expect_nothing_alive();
 }
 
-void SimulatorTest::read_everything(const sim::SessionSpec& spec, const std::vector<std::uint8_t>& image) {
+void SimulatorTest::read_everything(const sim::SessionSpec& layout, const std::vector<std::uint8_t>& image) {
   auto manager = request_manager();
   com_ptr<platform::Session> session;
   ASSERT_EQ(manager->GetCurrentSession(session.put()), S_OK);
 
   HSTRING id = nullptr;
   ASSERT_EQ(session->get_SourceAppUserModelId(&id), S_OK);
-  EXPECT_EQ(take_text(id), *spec.sourceAppId);
+  EXPECT_EQ(take_text(id), *layout.sourceAppId);
 
   com_ptr<platform::MediaPropertiesOperation> media_operation;
   ASSERT_EQ(session->TryGetMediaPropertiesAsync(media_operation.put()), S_OK);

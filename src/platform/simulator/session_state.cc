@@ -3,30 +3,30 @@
 namespace velmora::sim {
 namespace {
 
-std::optional<ThumbnailContent> make_thumbnail(const ThumbnailSpec& spec) {
-  if (!spec.present) return std::nullopt;
-  return ThumbnailContent{std::make_shared<const std::vector<std::uint8_t>>(spec.bytes), spec.firstReadLimit};
+std::optional<ThumbnailContent> make_thumbnail(const ThumbnailSpec& layout) {
+  if (!layout.present) return std::nullopt;
+  return ThumbnailContent{std::make_shared<const std::vector<std::uint8_t>>(layout.bytes), layout.firstReadLimit};
 }
 
-MediaState make_media_state(const MediaSpec& spec) {
+MediaState make_media_state(const MediaSpec& layout) {
   MediaState media;
-  media.available = spec.available;
-  media.title = spec.title;
-  media.artist = spec.artist;
-  media.album_title = spec.albumTitle;
-  media.album_artist = spec.albumArtist;
-  media.genres_null = spec.genresNull;
-  media.genres = spec.genres;
-  media.album_track_count = spec.albumTrackCount;
-  media.track_number = spec.trackNumber;
-  media.thumbnail = make_thumbnail(spec.thumbnail);
+  media.available = layout.available;
+  media.title = layout.title;
+  media.artist = layout.artist;
+  media.album_title = layout.albumTitle;
+  media.album_artist = layout.albumArtist;
+  media.genres_null = layout.genresNull;
+  media.genres = layout.genres;
+  media.album_track_count = layout.albumTrackCount;
+  media.track_number = layout.trackNumber;
+  media.thumbnail = make_thumbnail(layout.thumbnail);
   return media;
 }
 
 }  // namespace
 
-SessionState make_session_state(const SessionSpec& spec) {
-  return SessionState{spec.sourceAppId, make_media_state(spec.media), spec.playback, spec.timeline};
+SessionState make_session_state(const SessionSpec& layout) {
+  return SessionState{layout.sourceAppId, make_media_state(layout.media), layout.playback, layout.timeline};
 }
 
 }  // namespace velmora::sim

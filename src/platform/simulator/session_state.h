@@ -33,6 +33,6 @@ struct SessionState {
   TimelineSpec timeline;
 };
 
-SessionState make_session_state(const SessionSpec& spec);
+SessionState make_session_state(const SessionSpec& layout);
 
 }  // namespace velmora::sim

@@ -56,8 +56,8 @@ void reset() {
   standin::reset_runtime();
 }
 
-SessionKey add_session(const SessionSpec& spec) { return world().add_session(spec); }
-void update_session(SessionKey key, const SessionSpec& spec) { world().update_session(key, spec); }
+SessionKey add_session(const SessionSpec& layout) { return world().add_session(layout); }
+void update_session(SessionKey key, const SessionSpec& layout) { world().update_session(key, layout); }
 void remove_session(SessionKey key) { world().remove_session(key); }
 void set_session_order(const std::vector<SessionKey>& keys) { world().set_session_order(keys); }
 void set_current_session(std::optional<SessionKey> key) { world().set_current_session(key); }

@@ -64,10 +64,10 @@ using SessionKey = int;
 // counted ("overReleases") instead of touching freed memory. Call it when no system thread is inside the world.
 void reset();
 
-SessionKey add_session(const SessionSpec& spec);  // appended to the manager's list
+SessionKey add_session(const SessionSpec& layout);  // appended to the manager's list
 // Objects read afterwards see the new values; objects already handed out (media properties, playback info,
 // timeline) keep what they read. Unknown keys are ignored, here and below.
-void update_session(SessionKey key, const SessionSpec& spec);
+void update_session(SessionKey key, const SessionSpec& layout);
 // The application closed its session: it leaves the manager's list (and stops being current), the world drops
 // its reference, and the session's three events end: their handlers are released and later add_ calls give a
 // token but keep nothing, as Windows raises nothing more for a closed session. The object still answers its

@@ -14,8 +14,8 @@ World& world() {
   return *instance;
 }
 
-SessionKey World::add_session(const SessionSpec& spec) {
-  SessionState state = make_session_state(spec);
+SessionKey World::add_session(const SessionSpec& layout) {
+  SessionState state = make_session_state(layout);
   std::lock_guard lock(mutex_);
   const SessionKey key = next_key_++;
   auto object = standin::make_object<SessionObject>(key, std::move(state));
@@ -25,7 +25,7 @@ SessionKey World::add_session(const SessionSpec& spec) {
   return key;
 }
 
-void World::update_session(SessionKey key, const SessionSpec& spec) {
+void World::update_session(SessionKey key, const SessionSpec& layout) {
   com_ptr<SessionObject> object;
   {
     std::lock_guard lock(mutex_);
@@ -33,7 +33,7 @@ void World::update_session(SessionKey key, const SessionSpec& spec) {
     if (found == sessions_.end()) return;
     object = found->second.clone();
   }
-  object->update(make_session_state(spec));
+  object->update(make_session_state(layout));
 }
 
 void World::remove_session(SessionKey key) {

@@ -17,8 +17,8 @@ class ManagerObject;
 
 class World {
  public:
-  SessionKey add_session(const SessionSpec& spec);
-  void update_session(SessionKey key, const SessionSpec& spec);
+  SessionKey add_session(const SessionSpec& layout);
+  void update_session(SessionKey key, const SessionSpec& layout);
   void remove_session(SessionKey key);
   void set_session_order(const std::vector<SessionKey>& keys);
   void set_current_session(std::optional<SessionKey> key);

@@ -27,17 +27,17 @@ napi_value throw_type_error(napi_env env, const std::string& message) {
 }
 
 napi_value arm(napi_env env, napi_callback_info info) {
-  napi_value spec = control::first_argument(env, info);
+  napi_value layout = control::first_argument(env, info);
   napi_fault::Fault fault;
-  const std::optional<std::string> function = control::string_property(env, spec, "fn");
+  const std::optional<std::string> function = control::string_property(env, layout, "fn");
   if (!function) return throw_type_error(env, "arm: fn must be a string");
   fault.function = *function;
-  if (auto call = control::number_property(env, spec, "call")) fault.call = static_cast<std::int64_t>(*call);
-  if (auto count = control::number_property(env, spec, "count")) fault.count = static_cast<std::int64_t>(*count);
-  if (auto status = control::number_property(env, spec, "status")) {
+  if (auto call = control::number_property(env, layout, "call")) fault.call = static_cast<std::int64_t>(*call);
+  if (auto count = control::number_property(env, layout, "count")) fault.count = static_cast<std::int64_t>(*count);
+  if (auto status = control::number_property(env, layout, "status")) {
     fault.status = static_cast<napi_status>(static_cast<int>(*status));
   }
-  fault.throw_message = control::string_property(env, spec, "throwMessage");
+  fault.throw_message = control::string_property(env, layout, "throwMessage");
   if (!napi_fault::arm(fault)) return throw_type_error(env, "arm: " + fault.function + " is not wrapped, or count < 1");
   return control::undefined(env);
 }

@@ -25,9 +25,9 @@ std::vector<Text> read_genres(JsReader& reader, napi_value media) {
   return genres;
 }
 
-sim::MediaSpec read_media(JsReader& reader, napi_value spec) {
+sim::MediaSpec read_media(JsReader& reader, napi_value layout) {
   sim::MediaSpec media;
-  const napi_value value = reader.property(spec, "media").value_or(nullptr);
+  const napi_value value = reader.property(layout, "media").value_or(nullptr);
   if (!reader.is_object_or_absent(value, "media")) return media;
   media.available = reader.field(value, "available", true, &JsReader::boolean);
   media.title = reader.field(value, "title", Text{}, &JsReader::text_or_null);
@@ -42,9 +42,9 @@ sim::MediaSpec read_media(JsReader& reader, napi_value spec) {
   return media;
 }
 
-sim::PlaybackSpec read_playback(JsReader& reader, napi_value spec) {
+sim::PlaybackSpec read_playback(JsReader& reader, napi_value layout) {
   sim::PlaybackSpec playback;
-  const napi_value value = reader.property(spec, "playback").value_or(nullptr);
+  const napi_value value = reader.property(layout, "playback").value_or(nullptr);
   if (!reader.is_object_or_absent(value, "playback")) return playback;
   playback.status = reader.field(value, "status", playback.status, &JsReader::int32);
   if (std::optional<napi_value> type = reader.property(value, "type")) {
@@ -54,9 +54,9 @@ sim::PlaybackSpec read_playback(JsReader& reader, napi_value spec) {
   return playback;
 }
 
-sim::TimelineSpec read_timeline(JsReader& reader, napi_value spec) {
+sim::TimelineSpec read_timeline(JsReader& reader, napi_value layout) {
   sim::TimelineSpec timeline;
-  const napi_value value = reader.property(spec, "timeline").value_or(nullptr);
+  const napi_value value = reader.property(layout, "timeline").value_or(nullptr);
   if (!reader.is_object_or_absent(value, "timeline")) return timeline;
   timeline.startTime = reader.field(value, "startTime", std::int64_t{0}, &JsReader::int64);
   timeline.position = reader.field(value, "position", std::int64_t{0}, &JsReader::int64);
@@ -101,13 +101,13 @@ std::optional<sim::Event> event_named(std::string_view name) {
 
 }  // namespace
 
-sim::SessionSpec read_session_spec(JsReader& reader, napi_value spec) {
+sim::SessionSpec read_session_spec(JsReader& reader, napi_value layout) {
   sim::SessionSpec session;
-  if (!reader.is_object_or_absent(spec, "the session spec")) return session;
-  session.sourceAppId = reader.field(spec, "sourceAppId", Text{}, &JsReader::text_or_null);
-  session.media = read_media(reader, spec);
-  session.playback = read_playback(reader, spec);
-  session.timeline = read_timeline(reader, spec);
+  if (!reader.is_object_or_absent(layout, "the session layout")) return session;
+  session.sourceAppId = reader.field(layout, "sourceAppId", Text{}, &JsReader::text_or_null);
+  session.media = read_media(reader, layout);
+  session.playback = read_playback(reader, layout);
+  session.timeline = read_timeline(reader, layout);
   return session;
 }
 

@@ -1,4 +1,4 @@
-// The scripting module's JavaScript shapes, read into the simulator's records: a session spec, a fault, an
+// The scripting module's JavaScript shapes, read into the simulator's records: a session layout, a fault, an
 // asynchronous completion script and a raise. Omitted fields take the records' defaults. Main thread only.
 #pragma once
 
@@ -7,7 +7,7 @@
 namespace velmora::sim_module {
 
 // {sourceAppId, media: {...}, playback: {status, type}, timeline: {startTime, position, endTime}}
-sim::SessionSpec read_session_spec(JsReader& reader, napi_value spec);
+sim::SessionSpec read_session_spec(JsReader& reader, napi_value layout);
 
 // {operation, session, index, callIndex, code, returnNull, errorInfo, description, restrictedDescription,
 //  detailsCode, detailsFail}

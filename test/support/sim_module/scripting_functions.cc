@@ -40,16 +40,16 @@ napi_value reset(JsReader&, napi_callback_info) {
 }
 
 napi_value add_session(JsReader& reader, napi_callback_info info) {
-  const sim::SessionSpec spec = read_session_spec(reader, reader.arguments(info, 1)[0]);
+  const sim::SessionSpec layout = read_session_spec(reader, reader.arguments(info, 1)[0]);
   if (!reader.ok()) return nullptr;
-  return number(reader.env(), sim::add_session(spec));
+  return number(reader.env(), sim::add_session(layout));
 }
 
 napi_value update_session(JsReader& reader, napi_callback_info info) {
   const auto arguments = reader.arguments(info, 2);
   const sim::SessionKey key = read_session_key(reader, arguments[0], "key");
-  const sim::SessionSpec spec = read_session_spec(reader, arguments[1]);
-  if (reader.ok()) sim::update_session(key, spec);
+  const sim::SessionSpec layout = read_session_spec(reader, arguments[1]);
+  if (reader.ok()) sim::update_session(key, layout);
   return nullptr;
 }
 
