@@ -2,8 +2,8 @@
 
 const { describe, it, beforeEach, afterEach } = require('node:test');
 const assert = require('node:assert/strict');
-const { sim, faults, loadAddon, freshWorld, assertNothingLeftAlive, playingSession } = require('../support/world');
-const { EVENTS, recorder, recordAll, waitForCalls, settle, waitForNoCallbackHandles } = require('../support/monitor');
+const { sim, faults, loadAddon, freshWorld, playingSession } = require('../support/world');
+const { EVENTS, recorder, recordAll, waitForCalls, settle, destroyAndCheck } = require('../support/monitor');
 const { runNodeForJson } = require('../support/child');
 const path = require('node:path');
 
@@ -15,12 +15,7 @@ describe('Velmora callbacks', () => {
     freshWorld();
     monitor = new Velmora();
   });
-  afterEach(async () => {
-    monitor.destroy();
-    await settle();
-    assertNothingLeftAlive();
-    await waitForNoCallbackHandles(faults);
-  });
+  afterEach(() => destroyAndCheck(monitor));
 
   it('every registration method returns undefined and takes any number of arguments', () => {
     for (const event of EVENTS) assert.equal(monitor[event](() => {}, 'extra', 1), undefined);

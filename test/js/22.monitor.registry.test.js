@@ -2,8 +2,8 @@
 
 const { describe, it, beforeEach, afterEach } = require('node:test');
 const assert = require('node:assert/strict');
-const { sim, faults, loadAddon, freshWorld, assertNothingLeftAlive, playingSession } = require('../support/world');
-const { recordAll, waitForCalls, settle, waitForNoCallbackHandles } = require('../support/monitor');
+const { sim, loadAddon, freshWorld, playingSession } = require('../support/world');
+const { recordAll, waitForCalls, settle, destroyAndCheck } = require('../support/monitor');
 
 const { Velmora } = loadAddon();
 
@@ -15,12 +15,7 @@ describe('sessions appearing and ending', () => {
     monitor = new Velmora();
     seen = recordAll(monitor);
   });
-  afterEach(async () => {
-    monitor.destroy();
-    await settle();
-    assertNothingLeftAlive();
-    await waitForNoCallbackHandles(faults);
-  });
+  afterEach(() => destroyAndCheck(monitor));
 
   const ids = (recorder) => recorder.payloads().map((p) => (typeof p === 'string' ? p : p.sourceAppId));
 

@@ -2,9 +2,9 @@
 
 const { describe, it, beforeEach, afterEach } = require('node:test');
 const assert = require('node:assert/strict');
-const { sim, faults, loadAddon, freshWorld, assertNothingLeftAlive, playingSession, patternBytes } =
+const { sim, loadAddon, freshWorld, playingSession, patternBytes } =
   require('../support/world');
-const { recorder, recordAll, waitForCalls, settle, waitForNoCallbackHandles } = require('../support/monitor');
+const { recorder, recordAll, waitForCalls, settle, destroyAndCheck } = require('../support/monitor');
 
 const { Velmora } = loadAddon();
 
@@ -14,12 +14,7 @@ describe('changes of a session', () => {
     freshWorld();
     monitor = new Velmora();
   });
-  afterEach(async () => {
-    monitor.destroy();
-    await settle();
-    assertNothingLeftAlive();
-    await waitForNoCallbackHandles(faults);
-  });
+  afterEach(() => destroyAndCheck(monitor));
 
   it('report what the session holds when the handler runs, labelled with the id read at registration', async () => {
     const seen = recordAll(monitor);

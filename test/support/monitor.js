@@ -45,4 +45,14 @@ async function waitForNoCallbackHandles(faults, timeoutMs = 5000) {
     `no callback handle alive (${faults.threadsafeFunctions().live} left)`);
 }
 
-module.exports = { EVENTS, recorder, recordAll, waitForCalls, settle, waitForNoCallbackHandles };
+// The end of every monitor test: destroy the monitor, let its last deliveries run, then check that nothing of
+// the platform and no callback handle was left alive.
+async function destroyAndCheck(monitor) {
+  const { faults, assertNothingLeftAlive } = require('./world');
+  monitor.destroy();
+  await settle();
+  assertNothingLeftAlive();
+  await waitForNoCallbackHandles(faults);
+}
+
+module.exports = { EVENTS, recorder, recordAll, waitForCalls, settle, waitForNoCallbackHandles, destroyAndCheck };
