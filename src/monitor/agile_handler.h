@@ -14,17 +14,24 @@ template <class Delegate, class Derived>
 using AgileHandler = platform::AgileDelegate<Delegate, Derived>;
 
 // Registers `handler` through `add` (a member of Source such as add_SessionsChanged), then lets go of the
-// creation reference: while registered, Windows holds its own. Gives the token, or nothing on failure (dropped).
+// creation reference: while registered, Windows holds its own. Gives the token or the failure, captured before
+// anything else runs on this thread.
 template <class Source, class Handler, class Add>
-std::optional<EventRegistrationToken> register_handler(Source* source, Handler* handler, Add add) {
+platform::WinOutcome<EventRegistrationToken> register_handler(Source* source, Handler* handler, Add add) {
   EventRegistrationToken token{};
   const HRESULT hr = (source->*add)(handler, &token);
+  platform::WinOutcome<EventRegistrationToken> registered =
+      FAILED(hr) ? platform::WinOutcome<EventRegistrationToken>(platform::capture_failure(hr)) : token;
   handler->Release();
-  if (FAILED(hr)) {
-    platform::drop_failure(hr);
-    return std::nullopt;
-  }
-  return token;
+  return registered;
+}
+
+// The same, for a registration whose failure is dropped: the token, or nothing.
+template <class Source, class Handler, class Add>
+std::optional<EventRegistrationToken> register_handler_or_drop(Source* source, Handler* handler, Add add) {
+  auto registered = register_handler(source, handler, add);
+  if (!registered) return std::nullopt;
+  return registered.value();
 }
 
 }  // namespace velmora

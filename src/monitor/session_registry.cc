@@ -9,17 +9,17 @@ using platform::Session;
 
 void register_session(MonitorState& state, std::string source_app_id, com_ptr<Session> session) {
   SessionSubscription subscription;
-  subscription.mediaPropertiesChangedToken =
-      register_handler(session.get(),
-                       new MediaPropertiesChangedHandler(copy_callback_list(state.mediaPropertiesChangedCallbacks),
-                                                         source_app_id, session.clone()),
-                       &Session::add_MediaPropertiesChanged);
+  subscription.mediaPropertiesChangedToken = register_handler_or_drop(
+      session.get(),
+      new MediaPropertiesChangedHandler(copy_callback_list(state.mediaPropertiesChangedCallbacks), source_app_id,
+                                        session.clone()),
+      &Session::add_MediaPropertiesChanged);
   subscription.playbackInfoChangedToken =
-      register_handler(session.get(),
-                       new PlaybackInfoChangedHandler(copy_callback_list(state.playbackInfoChangedCallbacks),
-                                                      source_app_id, session.clone()),
-                       &Session::add_PlaybackInfoChanged);
-  subscription.timelinePropertiesChangedToken = register_handler(
+      register_handler_or_drop(session.get(),
+                               new PlaybackInfoChangedHandler(copy_callback_list(state.playbackInfoChangedCallbacks),
+                                                              source_app_id, session.clone()),
+                               &Session::add_PlaybackInfoChanged);
+  subscription.timelinePropertiesChangedToken = register_handler_or_drop(
       session.get(),
       new TimelinePropertiesChangedHandler(copy_callback_list(state.timelinePropertiesChangedCallbacks), source_app_id,
                                            session.clone()),

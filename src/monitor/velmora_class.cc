@@ -1,6 +1,7 @@
 #include "monitor/velmora_class.h"
 
 #include "addon/js_errors.h"
+#include "monitor/agile_handler.h"
 #include "monitor/manager_handlers.h"
 #include "monitor/velmora_object.h"
 #include "platform/session_manager.h"
@@ -54,13 +55,9 @@ void subscribe_present_sessions(MonitorState& state, platform::Manager* manager)
 
 template <class Handler, class Add>
 Result<EventRegistrationToken> register_manager_handler(VelmoraObject& object, Add add) {
-  auto* handler = new Handler(object.manager.clone(), object.state);
-  EventRegistrationToken token{};
-  const HRESULT hr = (object.manager.get()->*add)(handler, &token);
-  ErrorRecord failure = FAILED(hr) ? windows_error_record(platform::capture_failure(hr)) : ErrorRecord{};
-  handler->Release();  // Windows holds its own reference while the handler is registered
-  if (FAILED(hr)) return failure;
-  return token;
+  auto registered = register_handler(object.manager.get(), new Handler(object.manager.clone(), object.state), add);
+  if (!registered) return windows_error_record(registered.error());
+  return registered.value();
 }
 
 }  // namespace
