@@ -146,8 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorTextCase{"AccessDenied", kAccessDenied, std::nullopt, "Access is denied. (0x80070005)"},
         ErrorTextCase{"Unspecified", kUnspecified, std::nullopt, "Unspecified error (0x80004005)"},
         ErrorTextCase{"Success", S_OK, std::nullopt, "The operation completed successfully. (0x00000000)"},
+        // A small code is zero-padded to eight digits.
+        ErrorTextCase{"SmallCodeIsPadded", 1, std::nullopt, "Incorrect function. (0x00000001)"},
         // No text anywhere: the code alone, eight upper-case digits, zero-padded.
-        ErrorTextCase{"UnknownCodeIsPadded", 1, std::nullopt, "0x00000001"},
+        ErrorTextCase{"UnknownCodeIsPadded", 0x0000FFFE, std::nullopt, "0x0000FFFE"},
         ErrorTextCase{"UnknownCodeIsUpperCase", kNoSystemText, std::nullopt, "0x80ABCDEF"},
         // Details for this very failure: the restricted description wins, else the description.
         ErrorTextCase{"RestrictedDescriptionPreferred", kAccessDenied,

@@ -1,7 +1,7 @@
 // FormatMessageW for system messages and LocalFree. The texts are the ones Windows gives (US English), each
 // ending in "\r\n" as Windows gives them. HRESULTs of FACILITY_WIN32 (0x8007xxxx) give the text of their Win32
-// code, as on Windows. The system only formats HRESULTs, so of the plain Win32 codes only 0 is known (Windows
-// knows them all). Unknown codes give no text: 0, with ERROR_MR_MID_NOT_FOUND.
+// code, as on Windows, and so do the plain Win32 codes of the table. Unknown codes give no text: 0, with
+// ERROR_MR_MID_NOT_FOUND.
 #include <cstring>
 #include <string_view>
 
@@ -60,7 +60,7 @@ std::u16string_view find_in(const auto& table, DWORD code) {
 
 std::u16string_view system_message(DWORD code) {
   if ((code & 0xFFFF0000u) == 0x80070000u) return find_in(kWin32Messages, code & 0xFFFFu);
-  if (code == ERROR_SUCCESS) return find_in(kWin32Messages, code);
+  if (code <= 0xFFFFu) return find_in(kWin32Messages, code);
   return find_in(kHresultMessages, code);
 }
 
