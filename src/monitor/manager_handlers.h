@@ -14,35 +14,35 @@
 
 namespace velmora {
 
-// Turns "the set of sessions changed" into additions (registered and reported in list order) and removals
-// (reported after every addition). Holds the MonitorState lock for the whole comparison, snapshot building
-// included.
-class SessionsChangedHandler final : public AgileHandler<platform::SessionsChangedDelegate, SessionsChangedHandler> {
+// What both manager handlers hold: their own manager reference and a share of the MonitorState.
+template <class Delegate, class Derived>
+class ManagerHandler : public AgileHandler<Delegate, Derived> {
  public:
-  SessionsChangedHandler(platform::com_ptr<platform::Manager> manager, std::shared_ptr<MonitorState> state)
+  ManagerHandler(platform::com_ptr<platform::Manager> manager, std::shared_ptr<MonitorState> state)
       : manager_(std::move(manager)), state_(std::move(state)) {}
 
-  HRESULT STDMETHODCALLTYPE Invoke(platform::Manager* sender,
-                                   platform::mc::ISessionsChangedEventArgs* args) noexcept override;
-
- private:
+ protected:
   const platform::com_ptr<platform::Manager> manager_;
   const std::shared_ptr<MonitorState> state_;
 };
 
+// Turns "the set of sessions changed" into additions (registered and reported in list order) and removals
+// (reported after every addition). Holds the MonitorState lock for the whole comparison, snapshot building
+// included.
+class SessionsChangedHandler final : public ManagerHandler<platform::SessionsChangedDelegate, SessionsChangedHandler> {
+ public:
+  using ManagerHandler::ManagerHandler;
+  HRESULT STDMETHODCALLTYPE Invoke(platform::Manager* sender,
+                                   platform::mc::ISessionsChangedEventArgs* args) noexcept override;
+};
+
 // Reports the id of the new current session, every time, even when it is the same as before.
 class CurrentSessionChangedHandler final
-    : public AgileHandler<platform::CurrentSessionChangedDelegate, CurrentSessionChangedHandler> {
+    : public ManagerHandler<platform::CurrentSessionChangedDelegate, CurrentSessionChangedHandler> {
  public:
-  CurrentSessionChangedHandler(platform::com_ptr<platform::Manager> manager, std::shared_ptr<MonitorState> state)
-      : manager_(std::move(manager)), state_(std::move(state)) {}
-
+  using ManagerHandler::ManagerHandler;
   HRESULT STDMETHODCALLTYPE Invoke(platform::Manager* sender,
                                    platform::mc::ICurrentSessionChangedEventArgs* args) noexcept override;
-
- private:
-  const platform::com_ptr<platform::Manager> manager_;
-  const std::shared_ptr<MonitorState> state_;
 };
 
 // Registers every listed session not in the registry yet, in list order, and gives the ids of every listed
