@@ -1,0 +1,62 @@
+'use strict';
+
+// Delivery: the time from the first raise to the last callback call, per event, for timeline and media
+// payloads, 1 and 4 raising threads, 1 and 8 callbacks. The floor is a bare thread-safe function whose
+// main-thread side builds one payload object per callback with the same Node-API calls.
+const { sim, loadAddon, playingSession, patternBytes } = require('../../test/support/world');
+const { floors, benchWorld, nowNs, best, counter, printTable } = require('../support/measure');
+
+const { Velmora } = loadAddon();
+const kThumbnailBytes = 32 * 1024;
+
+const kinds = {
+  timeline: { event: 'TimelinePropertiesChanged', events: 100000, thumbnail: null },
+  media: { event: 'MediaPropertiesChanged', events: 4000, thumbnail: patternBytes(kThumbnailBytes) },
+};
+
+async function velmoraRun(kind, callbacks, threads) {
+  const { event, events, thumbnail } = kinds[kind];
+  benchWorld();
+  const key = sim.addSession(playingSession('bench.app', { media: { thumbnail } }));
+  const monitor = new Velmora();
+  const delivered = counter(events * callbacks);
+  for (let i = 0; i < callbacks; i++) monitor[`on${event}`](delivered.count);
+  monitor.initialize();
+  const start = nowNs();
+  sim.raise({ event, session: key, threads, perThread: events / threads });
+  await delivered.done;
+  const perEvent = (nowNs() - start) / 1000 / events;
+  sim.waitForRaises();
+  monitor.destroy();
+  return perEvent;
+}
+
+async function floorRun(kind, callbacks, threads) {
+  const { events, thumbnail } = kinds[kind];
+  const delivered = counter(events * callbacks);
+  const start = nowNs();
+  floors.deliver({ kind, callbacks: Array.from({ length: callbacks }, () => delivered.count), threads,
+    perThread: events / threads, thumbnail });
+  await delivered.done;
+  const perEvent = (nowNs() - start) / 1000 / events;
+  floors.join();
+  return perEvent;
+}
+
+async function deliveryTable(runs) {
+  const rows = [];
+  for (const kind of Object.keys(kinds)) {
+    for (const threads of [1, 4]) {
+      for (const callbacks of [1, 8]) {
+        const value = await best(runs, () => velmoraRun(kind, callbacks, threads));
+        const floor = await best(runs, () => floorRun(kind, callbacks, threads));
+        rows.push({ name: `${kind}, ${threads} thread(s), ${callbacks} callback(s)`, value, floor, unit: 'us',
+          goal: callbacks === 1 ? '<= 1.2x' : '<= 1.3x', note: 'per event' });
+      }
+    }
+  }
+  printTable(`Delivery (per event; timeline ${kinds.timeline.events} events, media ${kinds.media.events} events ` +
+    `with ${kThumbnailBytes / 1024} KiB art; best of ${runs})`, rows);
+}
+
+module.exports = { deliveryTable };
