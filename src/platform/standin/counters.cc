@@ -1,57 +1,47 @@
 #include "platform/standin/counters.h"
 
-#include <memory>
-#include <mutex>
+#include "platform/standin/interned_names.h"
 
 namespace velmora::standin {
 namespace {
 
-struct CounterTable {
-  std::mutex mutex;
-  std::map<std::string, std::unique_ptr<Counter>, std::less<>> counters;
+// A counter exists once its name has been used; read_counter does not make one.
+struct CounterSlot {
+  Counter value{0};
 };
 
 // Never destroyed: objects released during process exit still count.
-CounterTable& table() {
-  static auto* instance = new CounterTable;
+InternedNames<CounterSlot>& table() {
+  static auto* instance = new InternedNames<CounterSlot>;
   return *instance;
 }
 
 }  // namespace
 
 Counter& counter(std::string_view name) {
-  CounterTable& t = table();
-  std::lock_guard lock(t.mutex);
-  auto found = t.counters.find(name);
-  if (found == t.counters.end()) {
-    found = t.counters.emplace(std::string(name), std::make_unique<Counter>(0)).first;
-  }
-  return *found->second;
+  return table().find_or_make(name, [](auto&) {}).value.value;
 }
 
 std::int64_t read_counter(std::string_view name) {
-  CounterTable& t = table();
-  std::lock_guard lock(t.mutex);
-  auto found = t.counters.find(name);
-  return found == t.counters.end() ? 0 : found->second->load();
+  std::int64_t value = 0;
+  table().for_each([&](auto& entry) {
+    if (entry.name == name) value = entry.value.value.load();
+  });
+  return value;
 }
 
 std::map<std::string, std::int64_t> counter_values() {
-  CounterTable& t = table();
-  std::lock_guard lock(t.mutex);
   std::map<std::string, std::int64_t> values;
-  for (const auto& [name, value] : t.counters) values.emplace(name, value->load());
+  table().for_each([&](auto& entry) { values.emplace(entry.name, entry.value.value.load()); });
   return values;
 }
 
 bool is_gauge(std::string_view name) { return name.starts_with("live.") || name.starts_with("handlers."); }
 
 void zero_totals() {
-  CounterTable& t = table();
-  std::lock_guard lock(t.mutex);
-  for (auto& [name, value] : t.counters) {
-    if (!is_gauge(name)) value->store(0);
-  }
+  table().for_each([](auto& entry) {
+    if (!is_gauge(entry.name)) entry.value.value.store(0);
+  });
 }
 
 }  // namespace velmora::standin
