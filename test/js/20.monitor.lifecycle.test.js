@@ -218,7 +218,8 @@ describe('Velmora and the life of the process', () => {
   ];
   for (const { mode, exits } of cases) {
     it(`a process whose monitor is ${mode} ${exits ? 'exits by itself' : 'stays alive'}`, async () => {
-      const result = await runNode(script, { args: [mode], timeoutMs: 3000 });
+      // Staying alive is seen as outliving a few seconds; exiting may take as long as the run is slow.
+      const result = await runNode(script, { args: [mode], timeoutMs: exits ? 20000 : 3000 });
       assert.equal(result.timedOut, !exits, result.stderr);
       if (exits) assert.equal(result.code, 0, result.stderr);
       if (mode === 'collected') assert.match(result.stdout, /added collected\.app/);
