@@ -1,6 +1,7 @@
 #include "monitor/callback_handle.h"
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <new>
 #include <shared_mutex>
@@ -8,6 +9,7 @@
 
 #include "addon/js_errors.h"
 #include "monitor/payload_conversion.h"
+#include "monitor/queued_payload.h"
 
 namespace velmora {
 
@@ -24,11 +26,33 @@ struct CallbackHandle::Delivery {
   // Set by cancel() on the main thread, where deliveries run too; producers read it only to skip useless work.
   std::atomic<bool> cancelled{false};
   napi_threadsafe_function function = nullptr;  // written once, before the handle is shared
+
+  // Payloads queued and not yet taken back by a delivery.
+  std::atomic<std::size_t> waiting{0};
+  // Above the high-water mark, the newest waiting timeline or playback payload of each session, by kind and id:
+  // a newer one of the same kind and session takes its place instead of queueing behind it. Lock order: the
+  // delivery lock (read), then this one; deliveries on the main thread take this one alone.
+  std::mutex newest_lock;
+  std::map<std::pair<std::size_t, std::string>, QueuedPayload*> newest;
+
+  // Takes a queued item back: its payload, the item freed and no longer listed.
+  Payload take(QueuedPayload* item) {
+    waiting.fetch_sub(1, std::memory_order_relaxed);
+    if (!item->listed) return QueuedPayload::take(item);
+    std::lock_guard guard(newest_lock);
+    newest.erase({item->kind(), *item->session()});
+    return QueuedPayload::take(item);
+  }
 };
 
 namespace {
 
 constexpr std::string_view kResourceName = "VelmoraCallback";
+
+// While a callback has more payloads than this waiting (its main thread is busy or blocked), newer timeline and
+// playback payloads of a session replace the one still waiting rather than queueing more: memory stays bounded
+// and the newest state still arrives. Below it every payload is delivered. Other kinds are never replaced.
+constexpr std::size_t kHighWaterMark = 10000;
 
 void report_uncaught(napi_env env, napi_status status) {
   napi_value exception = nullptr;
@@ -50,16 +74,17 @@ void report_uncaught(napi_env env, napi_status status) {
 // when the payload is only released; a cancelled callback's payloads are only released too. The context is the
 // handle's Delivery, which the finalize data keeps alive for as long as deliveries can run.
 void call_js_callback(napi_env env, napi_value js_callback, void* context, void* data) noexcept {
-  std::unique_ptr<Payload> payload(static_cast<Payload*>(data));
-  if (env == nullptr || js_callback == nullptr || payload == nullptr) return;
-  if (static_cast<CallbackHandle::Delivery*>(context)->cancelled.load(std::memory_order_relaxed)) return;
+  if (data == nullptr) return;
+  auto* delivery = static_cast<CallbackHandle::Delivery*>(context);
+  Payload payload = delivery->take(static_cast<QueuedPayload*>(data));
+  if (env == nullptr || js_callback == nullptr) return;
+  if (delivery->cancelled.load(std::memory_order_relaxed)) return;
 
   napi_value receiver = nullptr;
   napi_get_undefined(env, &receiver);
   napi_value arguments[2] = {nullptr, nullptr};
   std::size_t argument_count = 2;
-  auto converted = payload_to_js(env, std::move(*payload));
-  payload.reset();
+  auto converted = payload_to_js(env, std::move(payload));
   if (converted) {
     napi_get_null(env, &arguments[0]);
     arguments[1] = converted.value();
@@ -110,12 +135,39 @@ void CallbackHandle::queue_call(Payload payload) {
       delivery_->cancelled.load(std::memory_order_relaxed)) {
     return;
   }
-  auto* item = new (std::nothrow) Payload(std::move(payload));
-  if (item == nullptr) return;
+  if (QueuedPayload::supersedable(payload) && delivery_->waiting.load(std::memory_order_relaxed) >= kHighWaterMark) {
+    queue_superseding(std::move(payload));
+    return;
+  }
+  QueuedPayload* item = QueuedPayload::make(std::move(payload));
+  if (item != nullptr && !enqueue(item)) QueuedPayload::discard(item);
+}
+
+// Under the delivery lock (read).
+bool CallbackHandle::enqueue(QueuedPayload* item) {
+  delivery_->waiting.fetch_add(1, std::memory_order_relaxed);
   const napi_status status = napi_call_threadsafe_function(delivery_->function, item, napi_tsfn_blocking);
-  if (status == napi_ok) return;
-  delete item;  // the queue did not take it
+  if (status == napi_ok) return true;
+  delivery_->waiting.fetch_sub(1, std::memory_order_relaxed);  // the queue did not take it
   if (status == napi_closing) delivery_->closing.store(true, std::memory_order_relaxed);
+  return false;
+}
+
+// Under the delivery lock (read), above the high-water mark.
+void CallbackHandle::queue_superseding(Payload payload) {
+  std::lock_guard guard(delivery_->newest_lock);
+  std::pair<std::size_t, std::string> key(payload.index(), *QueuedPayload::session_of(payload));
+  if (auto found = delivery_->newest.find(key); found != delivery_->newest.end()) {
+    found->second->replace(std::move(payload));
+    return;
+  }
+  QueuedPayload* item = QueuedPayload::make(std::move(payload));
+  if (item == nullptr) return;
+  item->listed = true;
+  auto listed = delivery_->newest.emplace(std::move(key), item).first;
+  if (enqueue(item)) return;
+  delivery_->newest.erase(listed);
+  QueuedPayload::discard(item);
 }
 
 void CallbackHandle::cancel() { delivery_->cancelled.store(true, std::memory_order_relaxed); }

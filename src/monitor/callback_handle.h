@@ -16,13 +16,17 @@
 
 namespace velmora {
 
+class QueuedPayload;
+
 class CallbackHandle {
  public:
   // Main thread only. A value that is not a function is refused by Node-API here.
   static Result<std::shared_ptr<CallbackHandle>> create(napi_env env, napi_value function);
 
   // Hands one payload to the callback: queued for the main thread, or released when the callback's
-  // thread-safe function is finalized or refuses it. Never waits. Any thread.
+  // thread-safe function is finalized or refuses it. While more than a high-water mark of payloads wait, a
+  // timeline or playback payload replaces the one of its session still waiting, if there is one. Never waits.
+  // Any thread.
   void queue_call(Payload payload);
 
   // Drops every payload still queued for the callback and every later one: destroy() calls it for each handle
@@ -37,6 +41,8 @@ class CallbackHandle {
 
  private:
   explicit CallbackHandle(std::shared_ptr<Delivery> delivery) : delivery_(std::move(delivery)) {}
+  bool enqueue(QueuedPayload* item);
+  void queue_superseding(Payload payload);
 
   std::shared_ptr<Delivery> delivery_;
 };

@@ -8,11 +8,10 @@ namespace {
 
 // {sourceAppId, <key>: record object}, the two keys in that order.
 template <class Record, class Place>
-Result<napi_value> labelled(napi_env env, const std::string& source_app_id, Record record, const char* key,
-                            Place place) {
+Result<napi_value> labelled(napi_env env, const SourceId& source_app_id, Record record, const char* key, Place place) {
   auto object = make_object(env);
   if (!object) return object;
-  auto id = make_string(env, source_app_id);
+  auto id = make_string(env, *source_app_id);
   if (!id) return id;
   if (auto set = set_property(env, object.value(), "sourceAppId", id.value()); !set) return set.take_error();
   if (auto placed = place(env, std::move(record), object.value(), key); !placed) return placed.take_error();

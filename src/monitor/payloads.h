@@ -1,6 +1,7 @@
 // The records an event hands to each registered callback. Any thread; converted on the main thread.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -8,18 +9,22 @@
 
 namespace velmora {
 
+// The source app id a session's change handler labels its payloads with: made once at registration and shared
+// by every payload, so that queueing one copies a count rather than the text.
+using SourceId = std::shared_ptr<const std::string>;
+
 struct MediaPropsEvent {
-  std::string sourceAppId;
+  SourceId sourceAppId;
   MediaSnapshot mediaProps;
 };
 
 struct PlaybackInfoEvent {
-  std::string sourceAppId;
+  SourceId sourceAppId;
   PlaybackSnapshot playbackInfo;
 };
 
 struct TimelinePropsEvent {
-  std::string sourceAppId;
+  SourceId sourceAppId;
   TimelineSnapshot timelineProps;
 };
 

@@ -20,7 +20,9 @@ template <class Kind>
 class SessionChangeHandler final : public AgileHandler<typename Kind::Delegate, SessionChangeHandler<Kind>> {
  public:
   SessionChangeHandler(CallbackList callbacks, std::string source_app_id, platform::com_ptr<platform::Session> session)
-      : callbacks_(std::move(callbacks)), source_app_id_(std::move(source_app_id)), session_(std::move(session)) {}
+      : callbacks_(std::move(callbacks)),
+        source_app_id_(std::make_shared<const std::string>(std::move(source_app_id))),
+        session_(std::move(session)) {}
 
   HRESULT STDMETHODCALLTYPE Invoke(platform::Session* /*sender*/, typename Kind::Args* /*args*/) noexcept override {
     std::optional<Payload> payload = Kind::read(session_.get(), source_app_id_);
@@ -30,14 +32,14 @@ class SessionChangeHandler final : public AgileHandler<typename Kind::Delegate, 
 
  private:
   const CallbackList callbacks_;
-  const std::string source_app_id_;
+  const SourceId source_app_id_;
   const platform::com_ptr<platform::Session> session_;
 };
 
 struct MediaPropertiesChange {
   using Delegate = platform::MediaPropertiesChangedDelegate;
   using Args = platform::mc::IMediaPropertiesChangedEventArgs;
-  static std::optional<Payload> read(platform::Session* session, const std::string& source_app_id) {
+  static std::optional<Payload> read(platform::Session* session, const SourceId& source_app_id) {
     auto media = read_media(session);
     if (!media || !media.value()) return std::nullopt;
     return Payload(MediaPropsEvent{source_app_id, std::move(*media.value())});
@@ -47,7 +49,7 @@ struct MediaPropertiesChange {
 struct PlaybackInfoChange {
   using Delegate = platform::PlaybackInfoChangedDelegate;
   using Args = platform::mc::IPlaybackInfoChangedEventArgs;
-  static std::optional<Payload> read(platform::Session* session, const std::string& source_app_id) {
+  static std::optional<Payload> read(platform::Session* session, const SourceId& source_app_id) {
     auto playback = read_playback(session);
     if (!playback) return std::nullopt;
     return Payload(PlaybackInfoEvent{source_app_id, playback.value()});
@@ -57,7 +59,7 @@ struct PlaybackInfoChange {
 struct TimelinePropertiesChange {
   using Delegate = platform::TimelinePropertiesChangedDelegate;
   using Args = platform::mc::ITimelinePropertiesChangedEventArgs;
-  static std::optional<Payload> read(platform::Session* session, const std::string& source_app_id) {
+  static std::optional<Payload> read(platform::Session* session, const SourceId& source_app_id) {
     auto timeline = read_timeline(session);
     if (!timeline) return std::nullopt;
     return Payload(TimelinePropsEvent{source_app_id, timeline.value()});

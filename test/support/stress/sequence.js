@@ -56,6 +56,7 @@ class CheckedMonitor {
     this.problems = problems;
     this.monitor = new Velmora();
     this.initialized = false;
+    this.everInitialized = false;
     this.calls = 0;
     this.added = [];
     this.latest = new Map();  // `${event}\0${id}` -> payload part
@@ -87,6 +88,7 @@ class CheckedMonitor {
 
   initialize() {
     try {
+      this.everInitialized = true;  // even when it throws: the call may have got as far as the manager
       this.monitor.initialize();
       this.initialized = true;
     } catch (error) {
@@ -200,8 +202,14 @@ class Sequence {
       // With nothing in flight, the same object is initialized again later.
       case 'destroyAndReuse': sim.waitForRaises(); checked.destroy(); checked.registerBase(); break;
       case 'replace': this.checked = new CheckedMonitor(this.problems); checked.destroy(); break;
-      // Every reference to the monitor goes, without destroy(): its callbacks keep being called until the end.
-      case 'drop': this.leftRunning = true; checked.monitor = null; this.checked = new CheckedMonitor(this.problems); break;
+      // Every reference to a monitor never initialized goes, without destroy(): it is collected with its
+      // callbacks. (An initialized one would keep running until the environment ends.)
+      case 'drop':
+        if (checked.initialized || checked.everInitialized) break;
+        this.leftRunning = true;
+        checked.monitor = null;
+        this.checked = new CheckedMonitor(this.problems);
+        break;
       case 'gc': await collectGarbage(); break;
       case 'settle': await (random.chance(0.5) ? turn() : new Promise((resolve) => setTimeout(resolve, random.int(0, 3)))); break;
       case 'worker': this.startWorker(); break;
