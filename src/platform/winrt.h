@@ -8,6 +8,7 @@
 #include <objbase.h>
 #include <oleauto.h>
 #include <restrictederrorinfo.h>
+#include <robuffer.h>
 #include <windows.foundation.collections.h>
 #include <windows.foundation.h>
 #include <windows.h>
@@ -16,6 +17,7 @@
 #include <winstring.h>
 #define VELMORA_TEXT(literal) L##literal
 #else
+#include "platform/standin/buffer_byte_access.h"
 #include "platform/standin/media_control.h"
 #define VELMORA_TEXT(literal) u##literal
 #endif

@@ -1,6 +1,7 @@
 #include "utils/thumbnail_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -41,20 +42,40 @@ com_ptr<platform::ReadOperation> start_read(const com_ptr<streams::IRandomAccess
   return read;
 }
 
+// Copies the first `length` bytes of `buffer` into `bytes` straight from the buffer's memory, when the buffer
+// offers it through IBufferByteAccess (Windows' buffers do). False when it does not.
+bool copy_through_byte_access(const com_ptr<streams::IBuffer>& buffer, UINT32 length, std::uint8_t* bytes) {
+  com_ptr<::Windows::Storage::Streams::IBufferByteAccess> access;
+  HRESULT hr = buffer.query_to(access.put());
+  BYTE* source = nullptr;
+  if (SUCCEEDED(hr) && access) hr = access->Buffer(&source);
+  drop_failure(hr);
+  if (FAILED(hr) || source == nullptr) return false;
+  std::memcpy(bytes, source, length);
+  return true;
+}
+
 // Copies the first `length` bytes of `buffer` out through a data reader.
-std::unique_ptr<std::uint8_t[]> copy_out(const com_ptr<streams::IBuffer>& buffer, UINT32 length) {
-  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[length]());
-  if (!bytes) return nullptr;
+bool copy_through_data_reader(const com_ptr<streams::IBuffer>& buffer, UINT32 length, std::uint8_t* bytes) {
   auto statics = platform::activation_factory_as<streams::IDataReaderStatics>(platform::kDataReaderClass);
-  if (!statics) return nullptr;
+  if (!statics) return false;
   com_ptr<streams::IBuffer> source;
   com_ptr<streams::IDataReader> reader;
   HRESULT hr = buffer.query_to(source.put());
   if (SUCCEEDED(hr) && source) hr = statics.value()->FromBuffer(source.get(), reader.put());
-  if (SUCCEEDED(hr) && reader) hr = reader->ReadBytes(length, bytes.get());
+  if (SUCCEEDED(hr) && reader) hr = reader->ReadBytes(length, bytes);
   drop_failure(hr);
-  if (FAILED(hr) || !reader) return nullptr;
-  return bytes;
+  return SUCCEEDED(hr) && reader;
+}
+
+// The first `length` bytes of `buffer`, copied once into a block of their own. The block is not zero-filled:
+// every byte of it is written by the one copy.
+std::unique_ptr<std::uint8_t[]> copy_out(const com_ptr<streams::IBuffer>& buffer, UINT32 length) {
+  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[length]);
+  if (!bytes) return nullptr;
+  if (copy_through_byte_access(buffer, length, bytes.get())) return bytes;
+  if (copy_through_data_reader(buffer, length, bytes.get())) return bytes;
+  return nullptr;
 }
 
 }  // namespace
@@ -94,7 +115,8 @@ std::optional<ThumbnailBytes> read_thumbnail(com_ptr<streams::IRandomAccessStrea
     return std::nullopt;
   }
   if (length == 0) return std::nullopt;
-  std::unique_ptr<std::uint8_t[]> bytes = copy_out(filled, std::min(length, kThumbnailReadLimit));
+  length = std::min(length, kThumbnailReadLimit);
+  std::unique_ptr<std::uint8_t[]> bytes = copy_out(filled, length);
   if (!bytes) return std::nullopt;
   return ThumbnailBytes(std::move(bytes), length);
 }

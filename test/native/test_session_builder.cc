@@ -1,6 +1,7 @@
 // Reading a session into records: the failure rules of every read, the conversions of values, and the
 // thumbnail reader.
 #include <numeric>
+#include <string_view>
 
 #include "sim_fixture.h"
 #include "utils/session_builder.h"
@@ -346,6 +347,9 @@ class ThumbnailFailure : public Thumbnail, public ::testing::WithParamInterface<
 
 TEST_P(ThumbnailFailure, GivesNoThumbnailAndKeepsTheRest) {
   with_thumbnail(pattern(1000));
+  // A buffer that does not offer its bytes directly, so that they are read through a data reader.
+  if (std::string_view(GetParam().operation).starts_with("DataReader"))
+    sim::add_fault({.operation = "Buffer.QueryByteAccess"});
   sim::add_fault({.operation = GetParam().operation, .returnNull = GetParam().return_null});
   SessionSnapshot snapshot = build_record();
   EXPECT_FALSE(snapshot.media.thumbnail.has_value());
@@ -371,6 +375,19 @@ INSTANTIATE_TEST_SUITE_P(
         if (c == '.' || c == '_') c = 'X';
       return name;
     });
+
+// The bytes come straight from the buffer's memory where it offers them, through a data reader where it does
+// not or where that fails; either way they are the stream's bytes, copied once.
+TEST_F(Thumbnail, TheBytesComeThroughByteAccessOrADataReader) {
+  for (const char* fault : {"", "Buffer.QueryByteAccess", "BufferByteAccess.Buffer"}) {
+    sim::reset();
+    sim::set_mta_joined(true);
+    with_thumbnail(pattern(1000));
+    if (*fault != 0) sim::add_fault({.operation = fault});
+    EXPECT_EQ(read_bytes(), pattern(1000)) << fault;
+    EXPECT_EQ(sim::counter("calls.DataReader.ReadBytes"), *fault == 0 ? 0 : 1) << fault;
+  }
+}
 
 TEST_F(Thumbnail, AReadThatEndsInErrorGivesNoThumbnail) {
   with_thumbnail(pattern(1000));

@@ -126,6 +126,8 @@ bool has_session(SessionKey key);                             // still in the wo
 //   Buffer.get_Capacity
 //   Buffer.get_Length
 //   Buffer.QueryInterface                 (only the query for IBuffer)
+//   Buffer.QueryByteAccess                (the query for IBufferByteAccess answers E_NOINTERFACE)
+//   BufferByteAccess.Buffer
 //   DataReaderStatics.FromBuffer
 //   DataReader.ReadBytes
 //   <Operation>.QueryInterface            (only the query for IAsyncInfo)

@@ -31,7 +31,19 @@ HRESULT BufferObject::put_Length(UINT32 value) {
   return S_OK;
 }
 
+HRESULT BufferObject::Buffer(BYTE** value) {
+  if (value == nullptr) return E_POINTER;
+  *value = nullptr;
+  if (auto fault = check_call("BufferByteAccess.Buffer", scope())) return fault->apply();
+  *value = bytes_.get();
+  return S_OK;
+}
+
 std::optional<HRESULT> BufferObject::check_query(REFIID iid) {
+  if (iid == ::Windows::Storage::Streams::IBufferByteAccess::kIid) {
+    if (check_call("Buffer.QueryByteAccess", scope())) return E_NOINTERFACE;
+    return std::nullopt;
+  }
   if (!(iid == streams::IBuffer::kIid)) return std::nullopt;
   if (auto fault = check_call("Buffer.QueryInterface", scope())) return fault->apply();
   return std::nullopt;

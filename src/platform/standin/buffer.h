@@ -1,8 +1,10 @@
 // The stand-in's Windows.Storage.Streams.Buffer: a block of Capacity bytes of which the first Length count.
 // Providers whose streams fill a buffer the system passed them reach its bytes through standin_buffer.
-// Operation names: "BufferFactory.Create", "Buffer.get_Capacity", "Buffer.get_Length", "Buffer.QueryInterface"
-// (the query for IBuffer). Any thread; the bytes themselves are not locked (the system orders reads after
-// writes through its waits).
+// Buffers offer their bytes through IBufferByteAccess, as Windows' do. Operation names: "BufferFactory.Create",
+// "Buffer.get_Capacity", "Buffer.get_Length", "Buffer.QueryInterface" (the query for IBuffer),
+// "Buffer.QueryByteAccess" (the query for IBufferByteAccess: a fault makes it answer E_NOINTERFACE, as a
+// buffer that does not offer its bytes would), "BufferByteAccess.Buffer". Any thread; the bytes themselves are not
+// locked (the system orders reads after writes through its waits).
 #pragma once
 
 #include <atomic>
@@ -13,7 +15,8 @@
 
 namespace velmora::standin {
 
-class BufferObject final : public Object<BufferObject, ABI::Windows::Storage::Streams::IBuffer> {
+class BufferObject final : public Object<BufferObject, ABI::Windows::Storage::Streams::IBuffer,
+                                         ::Windows::Storage::Streams::IBufferByteAccess> {
  public:
   explicit BufferObject(UINT32 capacity);
   bool allocated() const { return bytes_ != nullptr; }
@@ -21,6 +24,7 @@ class BufferObject final : public Object<BufferObject, ABI::Windows::Storage::St
   HRESULT STDMETHODCALLTYPE get_Capacity(UINT32* value) override;
   HRESULT STDMETHODCALLTYPE get_Length(UINT32* value) override;
   HRESULT STDMETHODCALLTYPE put_Length(UINT32 value) override;
+  HRESULT STDMETHODCALLTYPE Buffer(BYTE** value) override;
 
   // Unscripted access for providers: no fault applies, nothing is counted.
   BYTE* bytes() { return bytes_.get(); }
