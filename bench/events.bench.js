@@ -10,7 +10,7 @@ const { queriesTable } = require('./tables/queries');
 const { memoryTable } = require('./tables/memory');
 
 const tables = {
-  delivery: () => deliveryTable(3),
+  delivery: () => deliveryTable(5),
   latency: latencyTable,
   queries: queriesTable,
   memory: memoryTable,

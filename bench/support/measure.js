@@ -6,6 +6,8 @@ const { paths } = require('../../test/support/addon');
 const world = require('../../test/support/world');
 
 const floors = require(path.join(paths.buildDir, 'bench', 'velmora_floors.node'));
+// The product's code over the shared world, built without the test build's Node-API fault shim.
+const loadBenchAddon = () => require(path.join(paths.buildDir, 'bench', 'velmora.node'));
 
 // An empty world, as each test starts from, whose released objects are freed at once as in the product.
 function benchWorld() {
@@ -27,13 +29,26 @@ function percentile(sorted, fraction) {
   return sorted[Math.min(sorted.length - 1, Math.floor(fraction * sorted.length))];
 }
 
-// A promise that resolves once `count()` has been called `expected` times.
+// Counts calls of `count()` and the time of the last one (ns); `done` resolves at the `expected`-th call.
 function counter(expected) {
   let seen = 0;
+  let last = 0;
   let resolve;
   const done = new Promise((r) => { resolve = r; });
   if (expected === 0) resolve();
-  return { done, count: () => { if (++seen === expected) resolve(); }, seen: () => seen };
+  const count = () => {
+    last = nowNs();
+    if (++seen === expected) resolve();
+  };
+  return { done, count, seen: () => seen, last: () => last };
+}
+
+// Resolves once `raised` events have been raised in the world and their deliveries have drained; for runs in
+// which an overloaded queue may replace payloads, so that fewer than raised arrive.
+async function raisedAndDrained(event, raised, delivered) {
+  const { sim } = world;
+  while (sim.counter(`raises.${event}`) < raised) await new Promise((resolve) => setTimeout(resolve, 1));
+  await Promise.race([delivered.done, drained(delivered.seen, 3)]);
 }
 
 const yieldTurn = () => new Promise((resolve) => setImmediate(resolve));
@@ -76,4 +91,4 @@ function printTable(title, rows) {
   for (const line of lines) console.log(format(line));
 }
 
-module.exports = { floors, benchWorld, nowNs, best, percentile, counter, yieldTurn, drained, printTable };
+module.exports = { floors, loadBenchAddon, benchWorld, nowNs, best, percentile, counter, raisedAndDrained, yieldTurn, drained, printTable };

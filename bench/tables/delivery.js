@@ -3,16 +3,19 @@
 // Delivery: the time from the first raise to the last callback call, per event, for timeline and media
 // payloads, 1 and 4 raising threads, 1 and 8 callbacks. The floor is a bare thread-safe function whose
 // main-thread side builds one payload object per callback with the same Node-API calls.
-const { sim, loadAddon, playingSession, patternBytes } = require('../../test/support/world');
-const { floors, benchWorld, nowNs, best, counter, printTable } = require('../support/measure');
+const { sim, playingSession, patternBytes } = require('../../test/support/world');
+const { floors, loadBenchAddon, benchWorld, nowNs, best, counter, raisedAndDrained, printTable } = require('../support/measure');
 
-const { Velmora } = loadAddon();
+const { Velmora } = loadBenchAddon();
 const kThumbnailBytes = 32 * 1024;
 
 const kinds = {
-  timeline: { event: 'TimelinePropertiesChanged', events: 100000, thumbnail: null },
+  // Fewer than the 10,000 payloads a callback may have waiting before newer ones replace older ones.
+  timeline: { event: 'TimelinePropertiesChanged', events: 9000, thumbnail: null },
   media: { event: 'MediaPropertiesChanged', events: 4000, thumbnail: patternBytes(kThumbnailBytes) },
 };
+
+const replaced = new Set();  // cases in which an overloaded queue replaced payloads
 
 async function velmoraRun(kind, callbacks, threads) {
   const { event, events, thumbnail } = kinds[kind];
@@ -24,10 +27,11 @@ async function velmoraRun(kind, callbacks, threads) {
   monitor.initialize();
   const start = nowNs();
   sim.raise({ event, session: key, threads, perThread: events / threads });
-  await delivered.done;
-  const perEvent = (nowNs() - start) / 1000 / events;
+  await raisedAndDrained(event, events, delivered);
+  const perEvent = (delivered.last() - start) / 1000 / events;
   sim.waitForRaises();
   monitor.destroy();
+  if (delivered.seen() < events * callbacks) replaced.add(`${kind}/${threads}/${callbacks}`);
   return perEvent;
 }
 
@@ -38,7 +42,7 @@ async function floorRun(kind, callbacks, threads) {
   floors.deliver({ kind, callbacks: Array.from({ length: callbacks }, () => delivered.count), threads,
     perThread: events / threads, thumbnail });
   await delivered.done;
-  const perEvent = (nowNs() - start) / 1000 / events;
+  const perEvent = (delivered.last() - start) / 1000 / events;
   floors.join();
   return perEvent;
 }
@@ -51,7 +55,8 @@ async function deliveryTable(runs) {
         const value = await best(runs, () => velmoraRun(kind, callbacks, threads));
         const floor = await best(runs, () => floorRun(kind, callbacks, threads));
         rows.push({ name: `${kind}, ${threads} thread(s), ${callbacks} callback(s)`, value, floor, unit: 'us',
-          goal: callbacks === 1 ? '<= 1.2x' : '<= 1.3x', note: 'per event' });
+          goal: callbacks === 1 ? '<= 1.2x' : '<= 1.3x',
+          note: replaced.has(`${kind}/${threads}/${callbacks}`) ? 'per event; queue replaced payloads' : 'per event' });
       }
     }
   }

@@ -2,10 +2,10 @@
 
 // Paced latency: one thread raises timeline events at a steady rate, stamping each; the callback stamps its
 // arrival. The floor paces a bare thread-safe function the same way.
-const { sim, loadAddon, playingSession } = require('../../test/support/world');
-const { floors, benchWorld, nowNs, percentile, counter, printTable } = require('../support/measure');
+const { sim, playingSession } = require('../../test/support/world');
+const { floors, loadBenchAddon, benchWorld, nowNs, percentile, counter, printTable } = require('../support/measure');
 
-const { Velmora } = loadAddon();
+const { Velmora } = loadBenchAddon();
 
 function latencies(raised, arrived) {
   const values = Array.from(raised, (time, i) => (arrived[i] - time) / 1000).sort((a, b) => a - b);

@@ -6,10 +6,10 @@
 // - a busy main thread: every event raised while the main thread is blocked (it waits for the raising threads),
 //   measured before the queue drains, per raised event; timeline events, then media events with 1 MiB of art.
 // The floors are the bare thread-safe function with records sized to their kind.
-const { sim, loadAddon, playingSession, patternBytes, collectGarbage } = require('../../test/support/world');
-const { floors, benchWorld, counter, drained, printTable } = require('../support/measure');
+const { sim, playingSession, patternBytes, collectGarbage } = require('../../test/support/world');
+const { floors, loadBenchAddon, benchWorld, counter, drained, raisedAndDrained, printTable } = require('../support/measure');
 
-const { Velmora } = loadAddon();
+const { Velmora } = loadBenchAddon();
 const kArtBytes = 1 << 20;
 
 const events = {
@@ -55,7 +55,7 @@ async function velmoraMillion() {
   const { key, monitor } = velmoraMonitor('timeline', 1, delivered.count);
   const peak = await millionEvents(async () => {
     sim.raise({ event: events.timeline, session: key, threads: 4, perThread: 250000 });
-    await delivered.done;
+    await raisedAndDrained(events.timeline, 1000000, delivered);
     sim.waitForRaises();
   });
   monitor.destroy();

@@ -3,10 +3,10 @@
 // Queries: getSessions() against the sum of two floors measured in the same run: a native loop reading the
 // same properties through the same platform layer, and the Node-API build of the same objects (one memcpy and
 // one external Buffer per thumbnail). The thumbnail row sets what the art adds to each side against each other.
-const { sim, loadAddon, playingSession, patternBytes } = require('../../test/support/world');
-const { floors, benchWorld, nowNs, printTable } = require('../support/measure');
+const { sim, playingSession, patternBytes } = require('../../test/support/world');
+const { floors, loadBenchAddon, benchWorld, nowNs, printTable } = require('../support/measure');
 
-const { getSessions } = loadAddon();
+const { getSessions } = loadBenchAddon();
 const kArtBytes = 1 << 20;
 
 // Microseconds per call of `body`, the best of five batches after a warm-up.

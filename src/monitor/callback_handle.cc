@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "addon/js_errors.h"
-#include "monitor/payload_conversion.h"
 #include "monitor/queued_payload.h"
 
 namespace velmora {
@@ -35,13 +34,14 @@ struct CallbackHandle::Delivery {
   std::mutex newest_lock;
   std::map<std::pair<std::size_t, std::string>, QueuedPayload*> newest;
 
-  // Takes a queued item back: its payload, the item freed and no longer listed.
-  Payload take(QueuedPayload* item) {
+  // Takes a queued item back out of the queue's count and off the list of newest payloads, after which no
+  // producer can reach it any more.
+  void take(QueuedPayload* item) {
     waiting.fetch_sub(1, std::memory_order_relaxed);
-    if (!item->listed) return QueuedPayload::take(item);
+    if (!item->listed) return;
     std::lock_guard guard(newest_lock);
     newest.erase({item->kind(), *item->session()});
-    return QueuedPayload::take(item);
+    item->listed = false;
   }
 };
 
@@ -76,15 +76,18 @@ void report_uncaught(napi_env env, napi_status status) {
 void call_js_callback(napi_env env, napi_value js_callback, void* context, void* data) noexcept {
   if (data == nullptr) return;
   auto* delivery = static_cast<CallbackHandle::Delivery*>(context);
-  Payload payload = delivery->take(static_cast<QueuedPayload*>(data));
-  if (env == nullptr || js_callback == nullptr) return;
-  if (delivery->cancelled.load(std::memory_order_relaxed)) return;
+  auto* item = static_cast<QueuedPayload*>(data);
+  delivery->take(item);
+  if (env == nullptr || js_callback == nullptr || delivery->cancelled.load(std::memory_order_relaxed)) {
+    QueuedPayload::discard(item);
+    return;
+  }
 
   napi_value receiver = nullptr;
   napi_get_undefined(env, &receiver);
   napi_value arguments[2] = {nullptr, nullptr};
   std::size_t argument_count = 2;
-  auto converted = payload_to_js(env, std::move(payload));
+  auto converted = QueuedPayload::convert(env, item);
   if (converted) {
     napi_get_null(env, &arguments[0]);
     arguments[1] = converted.value();

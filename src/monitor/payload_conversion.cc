@@ -18,24 +18,28 @@ Result<napi_value> labelled(napi_env env, const SourceId& source_app_id, Record 
   return object;
 }
 
-struct Converter {
-  napi_env env;
-
-  Result<napi_value> operator()(std::string& source_app_id) const { return make_string(env, source_app_id); }
-  Result<napi_value> operator()(SessionSnapshot& session) const { return session_to_js(env, std::move(session)); }
-  Result<napi_value> operator()(MediaPropsEvent& event) const {
-    return labelled(env, event.sourceAppId, std::move(event.mediaProps), "mediaProps", media_to_js);
-  }
-  Result<napi_value> operator()(PlaybackInfoEvent& event) const {
-    return labelled(env, event.sourceAppId, event.playbackInfo, "playbackInfo", playback_to_js);
-  }
-  Result<napi_value> operator()(TimelinePropsEvent& event) const {
-    return labelled(env, event.sourceAppId, event.timelineProps, "timelineProps", timeline_to_js);
-  }
-};
-
 }  // namespace
 
-Result<napi_value> payload_to_js(napi_env env, Payload payload) { return std::visit(Converter{env}, payload); }
+Result<napi_value> payload_to_js(napi_env env, std::string& source_app_id) { return make_string(env, source_app_id); }
+
+Result<napi_value> payload_to_js(napi_env env, SessionSnapshot& session) {
+  return session_to_js(env, std::move(session));
+}
+
+Result<napi_value> payload_to_js(napi_env env, MediaPropsEvent& event) {
+  return labelled(env, event.sourceAppId, std::move(event.mediaProps), "mediaProps", media_to_js);
+}
+
+Result<napi_value> payload_to_js(napi_env env, PlaybackInfoEvent& event) {
+  return labelled(env, event.sourceAppId, event.playbackInfo, "playbackInfo", playback_to_js);
+}
+
+Result<napi_value> payload_to_js(napi_env env, TimelinePropsEvent& event) {
+  return labelled(env, event.sourceAppId, event.timelineProps, "timelineProps", timeline_to_js);
+}
+
+Result<napi_value> payload_to_js(napi_env env, Payload payload) {
+  return std::visit([env](auto& record) { return payload_to_js(env, record); }, payload);
+}
 
 }  // namespace velmora

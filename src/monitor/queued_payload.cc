@@ -1,7 +1,10 @@
 #include "monitor/queued_payload.h"
 
+#include <memory>
 #include <new>
 #include <utility>
+
+#include "monitor/payload_conversion.h"
 
 namespace velmora {
 namespace {
@@ -25,22 +28,22 @@ QueuedRecord<RecordOf<Kind>>* as_record(QueuedPayload* item) {
   return static_cast<QueuedRecord<RecordOf<Kind>>*>(item);
 }
 
-// Calls visit(std::integral_constant<Kind>) for the item's kind.
-template <class Visit, std::size_t... Kinds>
-decltype(auto) dispatch(std::size_t kind, Visit&& visit, std::index_sequence<Kinds...>) {
-  using Result = decltype(visit(std::integral_constant<std::size_t, 0>{}));
-  if constexpr (std::is_void_v<Result>) {
-    ((kind == Kinds ? (visit(std::integral_constant<std::size_t, Kinds>{}), 0) : 0), ...);
-  } else {
-    Result result{};
-    ((kind == Kinds ? (result = visit(std::integral_constant<std::size_t, Kinds>{}), 0) : 0), ...);
-    return result;
-  }
-}
-
+// Calls visit(record) with the item's record, as its own type.
 template <class Visit>
-decltype(auto) dispatch(std::size_t kind, Visit&& visit) {
-  return dispatch(kind, std::forward<Visit>(visit), std::make_index_sequence<std::variant_size_v<Payload>>{});
+decltype(auto) visit_record(QueuedPayload* item, Visit&& visit) {
+  static_assert(std::variant_size_v<Payload> == 5);
+  switch (item->kind()) {
+    case 0:
+      return visit(as_record<0>(item));
+    case 1:
+      return visit(as_record<1>(item));
+    case 2:
+      return visit(as_record<2>(item));
+    case 3:
+      return visit(as_record<3>(item));
+    default:
+      return visit(as_record<4>(item));
+  }
 }
 
 }  // namespace
@@ -55,18 +58,15 @@ QueuedPayload* QueuedPayload::make(Payload payload) {
       payload);
 }
 
-Payload QueuedPayload::take(QueuedPayload* item) {
-  return dispatch(item->kind_, [item](auto kind) {
-    auto* queued = as_record<decltype(kind)::value>(item);
-    Payload payload(std::in_place_index<decltype(kind)::value>, std::move(queued->record));
-    delete queued;
-    return payload;
+Result<napi_value> QueuedPayload::convert(napi_env env, QueuedPayload* item) {
+  return visit_record(item, [env](auto* queued) {
+    std::unique_ptr<std::remove_pointer_t<decltype(queued)>> owned(queued);
+    return payload_to_js(env, owned->record);
   });
 }
 
 void QueuedPayload::discard(QueuedPayload* item) {
-  if (item == nullptr) return;
-  dispatch(item->kind_, [item](auto kind) { delete as_record<decltype(kind)::value>(item); });
+  if (item != nullptr) visit_record(item, [](auto* queued) { delete queued; });
 }
 
 bool QueuedPayload::supersedable(const Payload& payload) {

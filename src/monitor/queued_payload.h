@@ -3,10 +3,13 @@
 // Made on any thread; taken or discarded once.
 #pragma once
 
+#include <node_api.h>
+
 #include <cstdint>
 #include <string>
 #include <variant>
 
+#include "addon/error_record.h"
 #include "monitor/payloads.h"
 
 namespace velmora {
@@ -15,8 +18,8 @@ class QueuedPayload {
  public:
   // Null when out of memory.
   static QueuedPayload* make(Payload payload);
-  // Frees the item.
-  static Payload take(QueuedPayload* item);
+  // The payload's JavaScript value, made from the record where it lies; frees the item. Main thread only.
+  static Result<napi_value> convert(napi_env env, QueuedPayload* item);
   static void discard(QueuedPayload* item);
 
   // Timeline and playback payloads carry state that a newer one of the same session replaces whole: those are
