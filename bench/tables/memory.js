@@ -4,7 +4,9 @@
 // - one media event with 1 MiB of art delivered to 8 callbacks that keep their Buffers: floor, one copy;
 // - 1,000,000 timeline events from 4 threads to one callback: the peak while they flow;
 // - a busy main thread: every event raised while the main thread is blocked (it waits for the raising threads),
-//   measured before the queue drains, per raised event; timeline events, then media events with 1 MiB of art.
+//   measured before the queue drains, per raised event; timeline events below and far above the high-water mark
+//   (10,000 waiting), then media events with 1 MiB of art. 66 B is a quarter of the 265 B a queued timeline
+//   payload took when every record had the size of the largest kind.
 // The floors are the bare thread-safe function with records sized to their kind.
 const { sim, playingSession, patternBytes, collectGarbage } = require('../../test/support/world');
 const { floors, loadBenchAddon, benchWorld, counter, drained, raisedAndDrained, printTable } = require('../support/measure');
@@ -112,12 +114,13 @@ async function memoryTable() {
     note: shared.shared ? 'all 8 Buffers equal' : 'BUFFERS DIFFER' });
   rows.push({ name: '1,000,000 timeline events, peak', value: await velmoraMillion(), floor: await floorMillion(),
     unit: 'B' });
-  for (const [kind, threads, perThread] of [['timeline', 4, 200000], ['media', 1, 300]]) {
+  // Below the high-water mark every payload waits, so the bytes per event are those of its queued record.
+  for (const [kind, threads, perThread] of [['timeline', 1, 9000], ['timeline', 4, 200000], ['media', 1, 300]]) {
     const velmora = await velmoraBusy(kind, threads, perThread);
     const floor = await floorBusy(kind, threads, perThread);
     const total = threads * perThread;
     rows.push({ name: `busy main thread, ${total} ${kind} events, per event`, value: velmora.perEvent,
-      floor: floor.perEvent, unit: 'B', goal: kind === 'timeline' ? 'bounded' : '',
+      floor: floor.perEvent, unit: 'B', goal: kind !== 'timeline' ? '' : total > 10000 ? 'bounded' : '<= 66 B',
       note: `blocked ${velmora.blockedMs} ms, delivered ${velmora.delivered}, ` +
         `left after draining ${Math.round(velmora.after / 1024)} KiB` });
   }
