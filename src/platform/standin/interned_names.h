@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velmora::standin {
@@ -19,6 +20,8 @@ template <class Value>
 class InternedNames {
  public:
   struct Entry {
+    Entry(std::uint64_t made_hash, std::string made_name) : hash(made_hash), name(std::move(made_name)) {}
+
     std::uint64_t hash;
     std::string name;
     Value value;
