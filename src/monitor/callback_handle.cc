@@ -75,10 +75,16 @@ void report_uncaught(napi_env env, napi_status status) {
 // handle's Delivery, which the finalize data keeps alive for as long as deliveries can run.
 void call_js_callback(napi_env env, napi_value js_callback, void* context, void* data) noexcept {
   if (data == nullptr) return;
-  auto* delivery = static_cast<CallbackHandle::Delivery*>(context);
   auto* item = static_cast<QueuedPayload*>(data);
+  // A null env: the environment is going away and Node-API empties the queue after finalizing the function. The
+  // Delivery may be gone with the finalize data, and no producer lists anything any more: only the item is freed.
+  if (env == nullptr || js_callback == nullptr) {
+    QueuedPayload::discard(item);
+    return;
+  }
+  auto* delivery = static_cast<CallbackHandle::Delivery*>(context);
   delivery->take(item);
-  if (env == nullptr || js_callback == nullptr || delivery->cancelled.load(std::memory_order_relaxed)) {
+  if (delivery->cancelled.load(std::memory_order_relaxed)) {
     QueuedPayload::discard(item);
     return;
   }
