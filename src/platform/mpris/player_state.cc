@@ -114,8 +114,6 @@ MediaFields read_metadata(DBusMessageIter* dictionary) {
 
 PropertyChanges apply_player_properties(PlayerState& state, DBusMessageIter* dictionary, Clock::time_point now) {
   PropertyChanges changes;
-  // A new sample at the old rate and status first, so that a change of either continues from where the player is.
-  const std::int64_t position_now = state.position_at(now);
   for_each_entry(dictionary, [&](std::string_view key, DBusMessageIter* value) {
     if (key == "Metadata") {
       MediaFields media = read_metadata(value);
@@ -126,13 +124,14 @@ PropertyChanges apply_player_properties(PlayerState& state, DBusMessageIter* dic
     } else if (key == "PlaybackStatus") {
       const int status = status_code(read_text(value).value_or(""));
       if (status == state.status) return;
-      state.set_position(position_now, now);
+      // A new sample at the old status first, so that the new one continues from where the player is.
+      state.set_position(state.position_at(now), now);
       state.status = status;
       changes.playback = true;
     } else if (key == "Rate") {
       auto rate = read_number(value);
       if (!rate || *rate == state.rate) return;
-      state.set_position(position_now, now);
+      state.set_position(state.position_at(now), now);
       state.rate = *rate;
       changes.timeline = true;
     } else if (key == "Position") {

@@ -20,11 +20,13 @@ async function mprisFixture() {
   return {
     bus,
     addon,
-    // A scripted player, once its session is listed.
-    async startPlayer(name) {
+    // A scripted player, once its session is listed; with { query: false }, once its name is on the bus,
+    // without asking the addon anything (so that the addon's first read finds it present).
+    async startPlayer(name, { query = true } = {}) {
       const player = startScriptedPlayer(name, bus.address);
       players.push(player);
-      await waitFor(() => addon.getSessionById(name), 10000, `session ${name} to appear`);
+      if (query) await waitFor(() => addon.getSessionById(name), 10000, `session ${name} to appear`);
+      else await waitFor(() => bus.hasOwner(`org.mpris.MediaPlayer2.${name}`), 10000, `${name} on the bus`);
       return player;
     },
     // Polls the session until `predicate(session)` holds; gives the session.

@@ -4,7 +4,7 @@
 // service directories (nothing is ever auto-started) and that admits every local user (so that a player run as
 // an unprivileged user can join). The daemon and its folder are removed by stop(), and at the latest when the
 // test process exits.
-const { spawn } = require('node:child_process');
+const { execFile, spawn } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -54,6 +54,14 @@ async function startPrivateBus() {
   const bus = {
     dir,
     address: '',
+    // Whether a name has an owner on this bus, asked with dbus-send.
+    hasOwner(name) {
+      const args = [`--bus=${bus.address}`, '--print-reply=literal', '--dest=org.freedesktop.DBus',
+        '/org/freedesktop/DBus', 'org.freedesktop.DBus.NameHasOwner', `string:${name}`];
+      return new Promise((resolve) => {
+        execFile('dbus-send', args, (error, stdout) => resolve(!error && /true/.test(stdout)));
+      });
+    },
     kill() {
       if (daemon.exitCode === null && daemon.signalCode === null) daemon.kill('SIGKILL');
       fs.rmSync(dir, { recursive: true, force: true });
