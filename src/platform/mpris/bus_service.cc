@@ -23,8 +23,9 @@ constexpr char kPropertiesInterface[] = "org.freedesktop.DBus.Properties";
 constexpr auto kCallTimeout = 2000ms;
 // How long obtain() waits for a new service to connect and read the players present.
 constexpr auto kStartTimeout = 10s;
-// Players never signal Position; while one plays, its position is read again this often to correct drift.
-constexpr auto kResyncInterval = 5s;
+// Players never signal Position, and some signal Seeked before the seek has landed: the position of a playing
+// or paused player is read again this often, which bounds any drift or stale seek.
+constexpr auto kResyncInterval = 2s;
 // The longest the bus thread sleeps without looking at deadlines.
 constexpr auto kLongestSleep = 250ms;
 
@@ -287,6 +288,9 @@ void BusService::on_seeked(DBusMessage* message) {
     if (!player.listed) continue;
     player.session->update(player.state);
     post_session_event(player, SessionEvent::TimelinePropertiesChanged);
+    // Some players (mpv-mpris) signal where a seek was asked to land before it has landed; the read after it
+    // gives where the player really is.
+    read_position(bus_name);
   }
 }
 
@@ -409,7 +413,12 @@ void BusService::read_player(const std::string& bus_name, bool initial) {
   call(properties_call(bus_name, "GetAll"), CallKind::PlayerProperties, bus_name, player.generation, initial);
 }
 
+// At most one read of a player's position is on the way: players that send Seeked all the time cost one
+// read per answer, not one per signal.
 void BusService::read_position(const std::string& bus_name) {
+  for (const auto& [id, pending] : pending_) {
+    if (pending.kind == CallKind::Position && pending.bus_name == bus_name) return;
+  }
   auto message = properties_call(bus_name, "Get");
   const char* property = "Position";
   if (message && !dbus_message_append_args(message.get(), DBUS_TYPE_STRING, &property, DBUS_TYPE_INVALID)) return;
@@ -421,7 +430,7 @@ void BusService::resync_positions() {
   if (now < next_resync_) return;
   next_resync_ = now + kResyncInterval;
   for (const auto& [name, player] : players_) {
-    if (player.listed && player.state.status == 4) read_position(name);
+    if (player.listed && (player.state.status == 4 || player.state.status == 5)) read_position(name);
   }
 }
 

@@ -35,17 +35,20 @@ function sharedFolder() {
   return dir;
 }
 
-// A 30 s tone as MP3 with ID3 tags and an embedded cover (a PNG drawn by ImageMagick).
+// A 30 s tone as MP3 with ID3 tags and an embedded cover (a PNG drawn by ImageMagick), in a folder of its own
+// that also holds the picture as cover.png: players that look for a folder's picture (mpv-mpris) find it there.
 function makeTaggedSong(dir, name, tags, colour) {
-  const cover = path.join(dir, `${name}-art.png`);
+  const folder = path.join(dir, name);
+  fs.mkdirSync(folder, { mode: 0o755 });
+  const cover = path.join(folder, 'cover.png');
   execFileSync('convert', ['-size', '96x96', `xc:${colour}`, '-fill', 'white', '-draw', 'circle 48,48 48,20', cover]);
-  const song = path.join(dir, `${name}.mp3`);
+  fs.chmodSync(cover, 0o644);
+  const song = path.join(folder, `${name}.mp3`);
   const metadata = Object.entries(tags).flatMap(([key, value]) => ['-metadata', `${key}=${value}`]);
   execFileSync('ffmpeg', ['-loglevel', 'error', '-y', '-f', 'lavfi', '-i', 'sine=frequency=440:duration=30', '-i', cover,
     '-map', '0:a', '-map', '1:v', '-c:a', 'libmp3lame', '-c:v', 'png', '-disposition:v', 'attached_pic',
     '-id3v2_version', '3', ...metadata, song]);
   fs.chmodSync(song, 0o644);
-  fs.unlinkSync(cover);
   return song;
 }
 
