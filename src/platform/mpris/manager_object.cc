@@ -11,7 +11,7 @@ using SessionView = standin::VectorView<mc::GlobalSystemMediaTransportControlsSe
 
 ManagerObject::ManagerObject(std::shared_ptr<BusService> service) : Object({"Manager"}), service_(std::move(service)) {}
 
-platform::com_ptr<ManagerObject> ManagerObject::make(std::shared_ptr<BusService> service) {
+platform::com_ptr<ManagerObject> ManagerObject::make(const std::shared_ptr<BusService>& service) {
   auto manager = standin::make_object<ManagerObject>(service);
   if (manager) service->add_manager(manager.get());
   return manager;

@@ -19,7 +19,7 @@ class ManagerObject final : public standin::Object<ManagerObject, platform::Mana
   explicit ManagerObject(std::shared_ptr<BusService> service);
 
   // A new manager, listed by the service so that it receives the manager events.
-  static platform::com_ptr<ManagerObject> make(std::shared_ptr<BusService> service);
+  static platform::com_ptr<ManagerObject> make(const std::shared_ptr<BusService>& service);
 
   void raise(ManagerEvent event);
 
