@@ -9,7 +9,8 @@ const { startScriptedPlayer } = require('./players.js');
 const { waitFor } = require('../wait_for.js');
 
 const repoRoot = path.resolve(__dirname, '..', '..', '..');
-const productAddon = path.join(repoRoot, 'build', 'Release', 'velmora.node');
+// VELMORA_PRODUCT_ADDON names another product build, e.g. one made with a sanitizer.
+const productAddon = process.env.VELMORA_PRODUCT_ADDON || path.join(repoRoot, 'build', 'Release', 'velmora.node');
 
 async function mprisFixture() {
   const bus = await startPrivateBus();

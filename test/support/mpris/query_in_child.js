@@ -4,7 +4,8 @@
 // (whose first read connects to the bus named by DBUS_SESSION_BUS_ADDRESS) and prints one JSON line:
 // { ms, ids } or { ms, error, code }.
 const path = require('node:path');
-const addon = require(path.join(__dirname, '..', '..', '..', 'build', 'Release', 'velmora.node'));
+const addon = require(process.env.VELMORA_PRODUCT_ADDON ||
+  path.join(__dirname, '..', '..', '..', 'build', 'Release', 'velmora.node'));
 
 process.stdin.once('data', () => {
   const started = Date.now();
