@@ -44,6 +44,8 @@ unique_message method_call(const char* destination, const char* path, const char
 
 unique_message properties_call(const std::string& bus_name, const char* member) {
   auto message = method_call(bus_name.c_str(), kPlayerPath, kPropertiesInterface, member);
+  // A player that has just left must not be started again by the bus to answer.
+  if (message) dbus_message_set_auto_start(message.get(), FALSE);
   const char* interface = kPlayerInterface;
   if (message && !dbus_message_append_args(message.get(), DBUS_TYPE_STRING, &interface, DBUS_TYPE_INVALID)) {
     message.reset();

@@ -1,7 +1,8 @@
 'use strict';
 
 // A private D-Bus session bus for one test file: a dbus-daemon of its own, with a configuration that has no
-// service directories (nothing is ever auto-started) and that admits every local user (so that a player run as
+// service directories (nothing is ever auto-started; a test of activation may name one) and that admits every
+// local user (so that a player run as
 // an unprivileged user can join). The daemon and its folder are removed by stop(), and at the latest when the
 // test process exits.
 const { execFile, spawn } = require('node:child_process');
@@ -10,13 +11,13 @@ const os = require('node:os');
 const path = require('node:path');
 const { scaled } = require('../timing.js');
 
-const configuration = (socketDir) => `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+const configuration = (socketDir, serviceDir) => `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
   <listen>unix:dir=${socketDir}</listen>
   <auth>EXTERNAL</auth>
-  <policy context="default">
+${serviceDir ? `  <servicedir>${serviceDir}</servicedir>\n` : ''}  <policy context="default">
     <allow user="*"/>
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
@@ -41,12 +42,12 @@ function hasDbusDaemon() {
   });
 }
 
-async function startPrivateBus() {
+async function startPrivateBus({ serviceDir = null } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-bus-'));
   // Readable by every user: a player run as another user reaches the socket through it.
   fs.chmodSync(dir, 0o755);
   const configFile = path.join(dir, 'bus.conf');
-  fs.writeFileSync(configFile, configuration(dir));
+  fs.writeFileSync(configFile, configuration(dir, serviceDir));
   const daemon = spawn('dbus-daemon', ['--nofork', `--config-file=${configFile}`, '--print-address=1'], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
