@@ -112,6 +112,8 @@ test('a huge title and a huge artist list arrive whole', async () => {
 test('cover art comes only from regular local files and data: URLs, at most 1 MiB of it', async (t) => {
   const small = path.join(dir, 'small.jpg');
   fs.writeFileSync(small, Buffer.from([0xff, 0xd8, 0xff, 0xe0, 1, 2, 3]));
+  const accented = path.join(dir, 'café 50%.jpg');
+  fs.writeFileSync(accented, 'accented name');
   const big = path.join(dir, 'big.png');
   const bigBytes = Buffer.alloc(5 * 1024 * 1024);
   for (let i = 0; i < bigBytes.length; i++) bigBytes[i] = (i * 7) & 0xff;
@@ -137,6 +139,10 @@ test('cover art comes only from regular local files and data: URLs, at most 1 Mi
   const cases = [
     { name: 'a local file', url: `file://${small}`, bytes: fs.readFileSync(small) },
     { name: 'a local file named with localhost', url: `file://localhost${small}`, bytes: fs.readFileSync(small) },
+    { name: 'a percent-encoded UTF-8 name', url: `file://${dir}/caf%C3%A9%2050%25.jpg`,
+      bytes: Buffer.from('accented name') },
+    { name: 'a malformed escape', url: `file://${dir}/caf%C3%A9%2050%2.jpg` },
+    { name: 'an encoded NUL', url: `file://${small}%00.png` },
     { name: 'a 5 MB file gives its first MiB', url: `file://${big}`, bytes: bigBytes.subarray(0, 1048576) },
     { name: 'a data: URL in base64', url: `data:image/png;base64,${Buffer.from('PNGDATA').toString('base64')}`,
       bytes: Buffer.from('PNGDATA') },
