@@ -92,3 +92,11 @@ test('without a session bus, reading fails with a message naming the problem', a
   assert.deepEqual([result.error, result.code],
     ['No D-Bus session bus: DBUS_SESSION_BUS_ADDRESS is not set (0x80070426)', 'GenericFailure']);
 });
+
+test('an address that only says autolaunch launches nothing and is refused', async () => {
+  const child = startChild({ ...process.env, DBUS_SESSION_BUS_ADDRESS: 'autolaunch:' });
+  await child.ready;
+  const result = await child.query();
+  assert.equal(result.error,
+    'No D-Bus session bus: DBUS_SESSION_BUS_ADDRESS names only autolaunch, which is not used (0x80070426)');
+});

@@ -147,17 +147,17 @@ void BusService::run() {
 
 bool BusService::connect() {
   dbus_threads_init_default();
-  const std::optional<std::string> address = session_bus_address();
+  auto address = session_bus_address();
   if (!address) {
-    finish_start(StartState::Failed, {kNoBus, "No D-Bus session bus: DBUS_SESSION_BUS_ADDRESS is not set"});
+    finish_start(StartState::Failed, {kNoBus, address.take_error().reason});
     return false;
   }
   ScopedDBusError error;
   // A private connection: the process's shared one may belong to another library, with its own dispatching.
-  connection_.reset(dbus_connection_open_private(address->c_str(), error.get()));
+  connection_.reset(dbus_connection_open_private(address.value().c_str(), error.get()));
   if (connection_) dbus_connection_set_exit_on_disconnect(connection_.get(), FALSE);
   if (!connection_ || !dbus_bus_register(connection_.get(), error.get())) {
-    finish_start(StartState::Failed, {kNoBus, "Cannot connect to the D-Bus session bus at " + *address + ": " +
+    finish_start(StartState::Failed, {kNoBus, "Cannot connect to the D-Bus session bus at " + address.value() + ": " +
                                                   (error.is_set() ? error.message() : "no connection")});
     return false;
   }
