@@ -181,6 +181,19 @@ test('playback status codes', async (t) => {
   }
 });
 
+test('properties of a wrong type leave what was known', async () => {
+  await player.send({ op: 'status', value: 'Paused' });
+  const known = await publish([['xesam:title', 's', 'Known title'], ['mpris:length', 'x', '100000000']]);
+  assert.equal(known.playback.playbackStatus, 5);
+  await player.send({ op: 'properties', entries: [['PlaybackStatus', 'i', 4], ['Rate', 's', 'fast'],
+    ['Metadata', 's', 'not a dictionary'], ['Position', 's', '0']] });
+  // Right after, in the same order: a valid change shows that the wrong ones have been read.
+  const after = await publish([['xesam:title', 's', 'Known title'], ['mpris:length', 'x', '100000000']]);
+  assert.equal(after.playback.playbackStatus, 5);
+  assert.equal(after.media.title, 'Known title');
+  assert.equal(after.timeline.position, known.timeline.position);
+});
+
 test('positions: kept from Seeked, extrapolated by Rate while playing, frozen while paused', async () => {
   await publish([['mpris:length', 'x', '600000000']]);
   await player.send({ op: 'status', value: 'Paused' });

@@ -116,13 +116,16 @@ PropertyChanges apply_player_properties(PlayerState& state, DBusMessageIter* dic
   PropertyChanges changes;
   for_each_entry(dictionary, [&](std::string_view key, DBusMessageIter* value) {
     if (key == "Metadata") {
+      if (dbus_message_iter_get_arg_type(value) != DBUS_TYPE_ARRAY) return;
       MediaFields media = read_metadata(value);
       if (media == state.media) return;
       changes.media = true;
       if (media.length_us != state.media.length_us) changes.timeline = true;
       state.media = std::move(media);
     } else if (key == "PlaybackStatus") {
-      const int status = status_code(read_text(value).value_or(""));
+      auto text = read_text(value);
+      if (!text) return;
+      const int status = status_code(*text);
       if (status == state.status) return;
       // A new sample at the old status first, so that the new one continues from where the player is.
       state.set_position(state.position_at(now), now);

@@ -7,6 +7,8 @@
 //   { op: 'rate', value: 1.5 }                                  Rate
 //   { op: 'position', value: microseconds }                     what a Position read answers from now on
 //   { op: 'seeked', value: microseconds }                       also sends Seeked
+//   { op: 'properties', entries: [[name, signature, value], ...] }  a PropertiesChanged of exactly these
+//                                                               (types unchecked, so wrong ones can be sent)
 //   { op: 'exit' }
 // argv[2] is the player's name: the bus name is org.mpris.MediaPlayer2.<name>.
 const Player = require('mpris-service');
@@ -45,6 +47,14 @@ const commands = {
   seeked({ value }) {
     position = value;
     player.seeked(value);
+  },
+  properties({ entries }) {
+    player._bus.send(new dbus.Message({
+      type: dbus.MessageType.SIGNAL, path: '/org/mpris/MediaPlayer2', interface: 'org.freedesktop.DBus.Properties',
+      member: 'PropertiesChanged', signature: 'sa{sv}as',
+      body: ['org.mpris.MediaPlayer2.Player',
+        Object.fromEntries(entries.map(([name, signature, value]) => [name, variant(signature, value)])), []],
+    }));
   },
   exit() {
     process.exit(0);
