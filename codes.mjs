@@ -1,0 +1,5 @@
+// import { PlaybackStatus, PlaybackType } from 'velmora/codes': the same frozen objects as require gives.
+import codes from './codes.js';
+
+export const { PlaybackStatus, PlaybackType } = codes;
+export default codes;
