@@ -4,16 +4,27 @@
 // `npm pack` or `npm publish` there. Builds build/Release/velmora.node (scripts/build.js; --arch is honoured
 // where build.js can cross-build), then copies it and the LICENSE into the package folder and gives the package
 // velmora's version, which is the version velmora's optionalDependencies ask for.
+const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const build = require('./build.js');
-const { targetArch } = require('./toolchain.js');
+const { findExecutable, targetArch } = require('./toolchain.js');
 
 const repoRoot = path.resolve(__dirname, '..');
 
 function fail(message) {
   console.error(`scripts/prebuild.js: ${message}`);
   process.exit(1);
+}
+
+// On Linux the symbol table is a third of the file and nobody loading the addon needs it (MSVC keeps symbols in
+// a separate .pdb anyway). Without strip the package is only bigger.
+function stripSymbols(binary) {
+  if (process.platform !== 'linux') return;
+  const strip = findExecutable(['strip']);
+  if (!strip) return console.log('velmora: strip not found; the binary keeps its symbol table');
+  const result = spawnSync(strip, ['--strip-unneeded', binary], { stdio: 'inherit' });
+  if (result.status !== 0) fail(`strip failed on ${binary}`);
 }
 
 function main() {
@@ -36,6 +47,7 @@ function main() {
   const binary = path.join(packageDir, 'velmora.node');
   fs.copyFileSync(path.join(repoRoot, 'build', 'Release', 'velmora.node'), binary);
   fs.copyFileSync(path.join(repoRoot, 'LICENSE'), path.join(packageDir, 'LICENSE'));
+  stripSymbols(binary);
   console.log(`velmora: ${manifest.name}@${manifest.version} is ready in ${path.relative(repoRoot, packageDir)} ` +
     `(velmora.node, ${fs.statSync(binary).size} bytes)`);
 }
