@@ -2,8 +2,10 @@
 
 // npm run typecheck: compiles the strict TypeScript consumer in test/types twice, once as a CommonJS project
 // (`module` `commonjs`) and once with `module` `nodenext`, which also compiles its ES-module file. The consumer
-// imports velmora by its package name: test/types/node_modules/velmora is made a link to this repository, so
-// the names resolve through package.json (`types`, and `exports` under nodenext) as in a user's project.
+// imports velmora by its package name: test/types/node_modules/velmora gets this repository's package.json and
+// the declaration files it ships, so the names resolve through package.json (`types`, and `exports` under
+// nodenext) as in a user's project. (npm run test:package compiles the same consumer against an installed
+// tarball.)
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
@@ -12,12 +14,14 @@ const repoRoot = path.resolve(__dirname, '..');
 const consumerDir = path.join(repoRoot, 'test', 'types');
 const projects = ['tsconfig.json', 'tsconfig.nodenext.json'];
 
-// Links <consumerDir>/node_modules/velmora to `packageDir` (a junction on Windows, which needs no privilege).
-function linkPackage(consumer, packageDir) {
-  const link = path.join(consumer, 'node_modules', 'velmora');
-  fs.mkdirSync(path.dirname(link), { recursive: true });
-  fs.rmSync(link, { recursive: true, force: true });
-  fs.symlinkSync(packageDir, link, 'junction');
+// Puts velmora's package.json and declaration files into <consumer>/node_modules/velmora, afresh.
+function installDeclarations(consumer) {
+  const target = path.join(consumer, 'node_modules', 'velmora');
+  fs.rmSync(target, { recursive: true, force: true });
+  fs.mkdirSync(target, { recursive: true });
+  const manifest = JSON.parse(fs.readFileSync(path.join(repoRoot, 'package.json'), 'utf8'));
+  const declarations = manifest.files.filter((file) => /\.d\.m?ts$/.test(file));
+  for (const file of ['package.json', ...declarations]) fs.copyFileSync(path.join(repoRoot, file), path.join(target, file));
 }
 
 // Compiles every project of the consumer in `consumer`; returns true when all compile. `typeRoots` points tsc
@@ -35,7 +39,7 @@ function compileConsumer(consumer, extraArguments = []) {
 }
 
 if (require.main === module) {
-  linkPackage(consumerDir, repoRoot);
+  installDeclarations(consumerDir);
   process.exit(compileConsumer(consumerDir) ? 0 : 1);
 }
 
