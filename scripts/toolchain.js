@@ -65,8 +65,9 @@ function findExecutable(names, env = process.env) {
 }
 
 function cmakeProblem(env) {
-  if (!findExecutable(['cmake'], env)) return missingToolMessage('cmake');
-  const result = spawnSync('cmake', ['--version'], { encoding: 'utf8', env });
+  const cmake = findExecutable(['cmake'], env);
+  if (!cmake) return missingToolMessage('cmake');
+  const result = spawnSync(cmake, ['--version'], { encoding: 'utf8', env });
   const match = /cmake version (\d+)\.(\d+)/.exec(result.stdout || '');
   if (!match) return missingToolMessage('cmake', 'a cmake that does not report its version');
   const [major, minor] = [Number(match[1]), Number(match[2])];

@@ -6,7 +6,8 @@
 //   consumer of test/types all work, and the addon is the prebuilt one;
 // - the same with install scripts on: the install script sees the prebuilt package and builds nothing;
 // - velmora alone, install scripts off: require and import fail with the message that says what to do;
-// - velmora alone, install scripts on: the tarball has all it takes to build from source, and that build loads.
+// - velmora with the prebuilt package and VELMORA_BUILD_FROM_SOURCE=1: the tarball has all it takes to build
+//   from source, and that build is the one that loads.
 // Not part of npm test: it runs npm and, once, a full build of the addon.
 const { after, before, describe, it } = require('node:test');
 const assert = require('node:assert/strict');
@@ -41,16 +42,16 @@ function userEnvironment() {
   return env;
 }
 
-function npm(args, cwd) {
+function npm(args, cwd, env = {}) {
   const [command, prefix] = npmCommand();
-  const result = spawnSync(command, [...prefix, ...args], { cwd, env: userEnvironment(), encoding: 'utf8',
+  const result = spawnSync(command, [...prefix, ...args], { cwd, env: { ...userEnvironment(), ...env }, encoding: 'utf8',
     shell: command.endsWith('.cmd') });
   if (result.error) throw result.error;
   return result;
 }
 
-function npmOk(args, cwd) {
-  const result = npm(args, cwd);
+function npmOk(args, cwd, env = {}) {
+  const result = npm(args, cwd, env);
   assert.equal(result.status, 0, `npm ${args.join(' ')} in ${cwd} failed:\n${result.stdout}\n${result.stderr}`);
   return result;
 }
@@ -62,14 +63,14 @@ function pack(dir) {
 }
 
 // An empty project with `tarballs` installed offline; returns its folder and npm's output.
-function consumerProject(name, tarballs, { ignoreScripts }) {
+function consumerProject(name, tarballs, { ignoreScripts, env = {} }) {
   const dir = path.join(workDir, name);
   fs.mkdirSync(dir);
   fs.writeFileSync(path.join(dir, 'package.json'),
     JSON.stringify({ name: `velmora-consumer-${name}`, version: '1.0.0', private: true }, null, 2));
   const args = ['install', '--offline', '--no-package-lock', '--foreground-scripts', ...tarballs];
   if (ignoreScripts) args.push('--ignore-scripts');
-  const result = npmOk(args, dir);
+  const result = npmOk(args, dir, env);
   return { dir, output: result.stdout + result.stderr };
 }
 
@@ -255,10 +256,12 @@ describe('velmora installed alone, install scripts off', () => {
   }
 });
 
-describe('velmora installed alone, install scripts on', () => {
-  it('builds from the sources in the tarball, and the local build loads', () => {
-    const project = consumerProject('source', [rootPack.tarball], { ignoreScripts: false });
-    assert.match(project.output, new RegExp(`${platformName} is not installed; building from source`));
+describe('velmora installed with the prebuilt package and VELMORA_BUILD_FROM_SOURCE=1', () => {
+  it('builds from the sources in the tarball, and the local build is the one that loads', () => {
+    const project = consumerProject('source', [rootPack.tarball, platformPack.tarball],
+      { ignoreScripts: false, env: { VELMORA_BUILD_FROM_SOURCE: '1' } });
+    assert.match(project.output, /VELMORA_BUILD_FROM_SOURCE=1, building from source/);
+    assert.ok(fs.existsSync(path.join(project.dir, 'node_modules', '@velmora', target, 'velmora.node')));
     const { json, stderr } = runIn(project.dir, cjsProbe);
     assert.ok(json, stderr);
     assert.deepEqual(json.names, exportNames);
