@@ -21,6 +21,15 @@ function prebuiltTargets() {
   return Object.keys(optional).map((name) => name.slice('@velmora/'.length));
 }
 
+// What a build from source needs besides CMake, on this system.
+function toolchain() {
+  if (process.platform === 'win32') {
+    return 'a C++20 compiler: Visual Studio 2022 or its Build Tools with the "Desktop development with C++" workload';
+  }
+  return 'a C++20 compiler and make (Debian/Ubuntu: sudo apt-get install cmake g++ make; Fedora: sudo dnf install ' +
+    'cmake gcc-c++ make)';
+}
+
 function notFoundError() {
   const known = prebuiltTargets();
   const prebuilt = known.includes(target)
@@ -30,8 +39,7 @@ function notFoundError() {
     : `There is no prebuilt package for ${target} (only for ${known.join(', ')}), and there is no local build at ` +
       `${localBuild}. Build it from source: `;
   const error = new Error(`velmora: no native addon for ${target}. ${prebuilt}\`npm rebuild velmora\` (with pnpm: ` +
-    '`pnpm approve-builds`, then `pnpm rebuild velmora`), which needs CMake 3.20 or later and a C++20 compiler ' +
-    '(see the README of velmora).');
+    `\`pnpm approve-builds\`, then \`pnpm rebuild velmora\`), which needs CMake 3.20 or later and ${toolchain()}.`);
   error.code = 'MODULE_NOT_FOUND';
   return error;
 }
@@ -43,8 +51,10 @@ function loadPlatformPackage() {
     // Not installed (npm skips an optional dependency that does not match, or one it could not fetch).
     if (error && error.code === 'MODULE_NOT_FOUND') return null;
     // Installed but not loadable, for instance built for another C library: say which file failed and why.
-    throw new Error(`velmora: the prebuilt package ${platformPackage} could not be loaded: ${error.message}`,
+    const failure = new Error(`velmora: the prebuilt package ${platformPackage} could not be loaded: ${error.message}`,
       { cause: error });
+    failure.code = error.code;
+    throw failure;
   }
 }
 

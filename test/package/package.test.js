@@ -228,6 +228,21 @@ describe('velmora installed with the prebuilt package, install scripts on', () =
   });
 });
 
+describe('velmora with a prebuilt package whose binary does not load', () => {
+  it('require fails with the package named and the loader\'s reason, not as a missing module', () => {
+    const project = consumerProject('broken', [rootPack.tarball, platformPack.tarball], { ignoreScripts: true });
+    const binary = path.join(project.dir, 'node_modules', '@velmora', target, 'velmora.node');
+    fs.writeFileSync(binary, 'not a shared library');
+    const probe = `try { require('velmora'); console.log('null'); } catch (error) {
+      console.log(JSON.stringify({ message: error.message, code: error.code ?? null, cause: error.cause?.message })); }`;
+    const { json, stderr } = runIn(project.dir, probe);
+    assert.ok(json, `require succeeded or crashed: ${stderr}`);
+    assert.ok(json.message.startsWith(`velmora: the prebuilt package ${platformName} could not be loaded: `), json.message);
+    assert.ok(json.cause && json.message.endsWith(json.cause), json.message);
+    assert.equal(json.code, 'ERR_DLOPEN_FAILED');
+  });
+});
+
 describe('velmora installed alone, install scripts off', () => {
   let project;
   before(() => {
