@@ -35,7 +35,8 @@ function architectureArguments(arch) {
     if (process.env.CMAKE_GENERATOR && !/visual studio/i.test(process.env.CMAKE_GENERATOR)) return [];
     if (arch === 'arm64') return ['-A', 'ARM64'];
     if (arch === 'x64') return ['-A', 'x64'];
-    fail(`velmora: Windows on ${arch} is not supported; velmora builds for arm64 and x64 (--arch=arm64 or --arch=x64).`);
+    fail(`velmora: Windows on ${arch} is not supported; velmora builds for arm64 and x64 ` +
+      '(--arch=arm64 or --arch=x64).');
   }
   if (arch !== process.arch) {
     fail(`velmora: building for ${process.platform}-${arch} on this ${process.platform}-${process.arch} machine is ` +
@@ -52,7 +53,8 @@ function startOverForAnotherPlatform(archArguments) {
   if (!archArguments.length || !fs.existsSync(cache)) return;
   const configured = /^CMAKE_GENERATOR_PLATFORM:[A-Z]+=(.*)$/m.exec(fs.readFileSync(cache, 'utf8'));
   if (configured && configured[1].trim() !== archArguments[1]) {
-    console.log(`velmora: build/ was configured for ${configured[1].trim()}; configuring it anew for ${archArguments[1]}`);
+    console.log(`velmora: build/ was configured for ${configured[1].trim()}; configuring it anew for ` +
+      `${archArguments[1]}`);
     fs.rmSync(path.join(repoRoot, 'build'), { recursive: true, force: true });
   }
 }

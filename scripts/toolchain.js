@@ -78,7 +78,9 @@ function cmakeProblem(env) {
 // The compiler CMake will pick on Linux: $CXX if set (its first word), else the usual names.
 function compilerProblem(env) {
   const requested = (env.CXX || '').trim().split(/\s+/)[0];
-  if (requested) return findExecutable([requested], env) ? '' : missingToolMessage('compiler', `CXX=${env.CXX}, which does not exist`);
+  if (requested) {
+    return findExecutable([requested], env) ? '' : missingToolMessage('compiler', `CXX=${env.CXX}, which does not exist`);
+  }
   return findExecutable(['c++', 'g++', 'clang++'], env) ? '' : missingToolMessage('compiler');
 }
 
@@ -103,9 +105,9 @@ function visualStudioProblem(arch, env) {
   const result = spawnSync(vswhere, ['-latest', '-products', '*', '-requires', component, '-property',
     'installationPath'], { encoding: 'utf8' });
   if ((result.stdout || '').trim()) return '';
+  const componentName = arch === 'arm64' ? 'MSVC ARM64 build tools' : 'MSVC x64/x86 build tools';
   return `velmora: Visual Studio's C++ build tools for ${arch} are needed to build from source. Install them: ` +
-    `Windows: the Visual Studio Installer, component "${arch === 'arm64' ? 'MSVC ARM64 build tools' : 'MSVC x64/x86 build tools'}" ` +
-    '(workload "Desktop development with C++").';
+    `Windows: the Visual Studio Installer, component "${componentName}" (workload "Desktop development with C++").`;
 }
 
 // The problems that keep a build from starting, as one-line messages; empty when everything is there.

@@ -21,11 +21,13 @@ function installDeclarations(consumer) {
   fs.mkdirSync(target, { recursive: true });
   const manifest = JSON.parse(fs.readFileSync(path.join(repoRoot, 'package.json'), 'utf8'));
   const declarations = manifest.files.filter((file) => /\.d\.m?ts$/.test(file));
-  for (const file of ['package.json', ...declarations]) fs.copyFileSync(path.join(repoRoot, file), path.join(target, file));
+  for (const file of ['package.json', ...declarations]) {
+    fs.copyFileSync(path.join(repoRoot, file), path.join(target, file));
+  }
 }
 
-// Compiles every project of the consumer in `consumer`; returns true when all compile. `typeRoots` points tsc
-// at @types/node when the consumer has no node_modules of its own.
+// Compiles every project of the consumer in `consumer`; returns true when all compile. `extraArguments` go to
+// each tsc: a consumer outside this repository gets `--typeRoots` pointing at this repository's @types.
 function compileConsumer(consumer, extraArguments = []) {
   const tsc = require.resolve('typescript/bin/tsc', { paths: [repoRoot] });
   let ok = true;
