@@ -145,7 +145,10 @@ export type VelmoraError = Error & { code: ErrorCode };
  *       console.log(session.sourceAppId);
  *     });
  */
-export type Callback<T> = (this: void, ...args: [err: VelmoraError, payload: undefined] | [err: null, payload: T]) => void;
+export type Callback<T> = (
+  this: void,
+  ...args: [err: VelmoraError, payload: undefined] | [err: null, payload: T]
+) => void;
 
 /**
  * The session the system considers current, or null when there is none. Synchronous.
