@@ -51,8 +51,8 @@ function loadPlatformPackage() {
     // Not installed (npm skips an optional dependency that does not match, or one it could not fetch).
     if (error && error.code === 'MODULE_NOT_FOUND') return null;
     // Installed but not loadable, for instance built for another C library: say which file failed and why.
-    const failure = new Error(`velmora: the prebuilt package ${platformPackage} could not be loaded: ${error.message}`,
-      { cause: error });
+    const failure = new Error(`velmora: the prebuilt package ${platformPackage} could not be loaded (build velmora ` +
+      `from source instead: VELMORA_BUILD_FROM_SOURCE=1 npm rebuild velmora): ${error.message}`, { cause: error });
     failure.code = error.code;
     throw failure;
   }

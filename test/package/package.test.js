@@ -237,7 +237,8 @@ describe('velmora with a prebuilt package whose binary does not load', () => {
       console.log(JSON.stringify({ message: error.message, code: error.code ?? null, cause: error.cause?.message })); }`;
     const { json, stderr } = runIn(project.dir, probe);
     assert.ok(json, `require succeeded or crashed: ${stderr}`);
-    assert.ok(json.message.startsWith(`velmora: the prebuilt package ${platformName} could not be loaded: `), json.message);
+    assert.ok(json.message.startsWith(`velmora: the prebuilt package ${platformName} could not be loaded ` +
+      '(build velmora from source instead: VELMORA_BUILD_FROM_SOURCE=1 npm rebuild velmora): '), json.message);
     assert.ok(json.cause && json.message.endsWith(json.cause), json.message);
     assert.equal(json.code, 'ERR_DLOPEN_FAILED');
   });
