@@ -39,7 +39,7 @@ function notFoundError() {
     : `There is no prebuilt package for ${target} (only for ${known.join(', ')}), and there is no local build at ` +
       `${localBuild}. Build it from source: `;
   const error = new Error(`velmora: no native addon for ${target}. ${prebuilt}\`npm rebuild velmora\` (with pnpm: ` +
-    `\`pnpm approve-builds\`, then \`pnpm rebuild velmora\`), which needs CMake 3.20 or later and ${toolchain()}.`);
+    `\`pnpm approve-builds\`, which runs the build), which needs CMake 3.20 or later and ${toolchain()}.`);
   error.code = 'MODULE_NOT_FOUND';
   return error;
 }
