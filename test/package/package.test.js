@@ -17,6 +17,7 @@ const os = require('node:os');
 const path = require('node:path');
 
 const { exportNames } = require('../support/surface.js');
+const { startPrivateBus } = require('../support/mpris/private_bus.js');
 const { compileConsumer, projects } = require('../../scripts/typecheck.js');
 
 const repoRoot = path.resolve(__dirname, '..', '..');
@@ -78,7 +79,9 @@ function consumerProject(name, tarballs, { ignoreScripts, env = {} }) {
 function runIn(dir, source, extension = '.js') {
   const file = path.join(dir, `probe-${Math.random().toString(36).slice(2)}${extension}`);
   fs.writeFileSync(file, source);
-  const result = spawnSync(process.execPath, [file], { cwd: dir, encoding: 'utf8' });
+  // On Linux the addon reads the session bus: the probes get a private one, with no players.
+  const env = bus ? { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus.address } : process.env;
+  const result = spawnSync(process.execPath, [file], { cwd: dir, encoding: 'utf8', env });
   fs.rmSync(file);
   return { status: result.status, stdout: result.stdout, stderr: result.stderr,
     json: result.status === 0 ? JSON.parse(result.stdout) : undefined };
@@ -121,8 +124,10 @@ const expectedType = { Unknown: 0, Music: 1, Video: 2, Image: 3 };
 
 let rootPack;
 let platformPack;
+let bus = null;
 
-before(() => {
+before(async () => {
+  if (process.platform === 'linux') bus = await startPrivateBus();
   // The installs below are offline: npm takes velmora's one dependency from its cache, as on any machine that
   // installed it before. npm ci put the tarball there; this adds the registry's metadata that resolving needs.
   const headers = JSON.parse(fs.readFileSync(path.join(repoRoot, 'node_modules', 'node-api-headers', 'package.json'), 'utf8'));
@@ -133,7 +138,10 @@ before(() => {
   platformPack = pack(path.join(repoRoot, 'npm', target));
 });
 
-after(() => fs.rmSync(workDir, { recursive: true, force: true }));
+after(async () => {
+  await bus?.stop();
+  fs.rmSync(workDir, { recursive: true, force: true });
+});
 
 describe('the tarballs', () => {
   it('velmora ships its entry points, types, codes, build sources, LICENSE and README, and nothing of the tests', () => {
