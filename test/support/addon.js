@@ -2,6 +2,7 @@
 
 // Paths of the built modules under test, and loaders for them. The build tree is <repo>/build unless
 // VELMORA_TEST_BUILD names another one (the sanitizer trees build-asan and build-tsan).
+const fs = require('node:fs');
 const path = require('node:path');
 
 const repoRoot = path.resolve(__dirname, '..', '..');
@@ -10,8 +11,11 @@ const buildDir = path.resolve(repoRoot, process.env.VELMORA_TEST_BUILD || 'build
 const paths = {
   repoRoot,
   buildDir,
-  // The product's code over the simulated world, with Node-API behind the fault shim.
-  testAddon: path.join(buildDir, 'test', 'velmora.node'),
+  // The product's code over the simulated world, with Node-API behind the fault shim. The Windows build run
+  // under Wine (npm run test:wine) has no fault shim: there the product itself runs over the simulated world,
+  // which a Windows Runtime server DLL serves.
+  testAddon: process.platform === 'win32' ? path.join(buildDir, 'Release', 'velmora.node')
+    : path.join(buildDir, 'test', 'velmora.node'),
   // The product library itself, as npm install builds it.
   productAddon: path.join(buildDir, 'Release', 'velmora.node'),
   simulator: path.join(buildDir, 'test', 'velmora_sim.node'),
@@ -22,5 +26,8 @@ const paths = {
 const loadAddon = () => require(paths.testAddon);
 const loadSimulator = () => require(paths.simulator);
 const loadFaults = () => require(paths.faultControl);
+// The Node-API fault shim wraps the addon's imports at link time (-Wl,--wrap), which only the Linux build does.
+const hasFaultShim = fs.existsSync(paths.faultControl);
+const withoutFaultShim = hasFaultShim ? false : 'needs the Node-API fault shim of the Linux build';
 
-module.exports = { paths, loadAddon, loadSimulator, loadFaults };
+module.exports = { paths, loadAddon, loadSimulator, loadFaults, hasFaultShim, withoutFaultShim };
