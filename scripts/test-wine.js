@@ -29,13 +29,13 @@ const SERVER_CLASSES = [
 ];
 
 // The JavaScript suite under Wine: every file whose tests make sense on Windows. Left out:
-//   01.errors: the error conversion is probed through the fault shim's module, which the Windows build lacks
-//     (it wraps Node-API at link time, -Wl,--wrap); Windows error texts are tested by test/wine instead;
+//   01.errors and 02.registration.failures: they drive the Node-API fault shim, which the Windows build lacks
+//     (it wraps Node-API at link time with -Wl,--wrap, on Linux); Windows error texts are tested in test/wine;
 //   03.exported.symbols: inspects the ELF dynamic symbol table with nm.
 // Tests inside the files that need the fault shim, or a Win32 function the Linux stand-in emulates (closed
 // events, unavailable libraries, a scripted clock, leaving the multithreaded apartment), skip themselves.
 const SUITE = [
-  '00.module.surface', '02.registration.failures', '04.worker.threads', '10.query.functions', '11.query.failures',
+  '00.module.surface', '04.worker.threads', '10.query.functions', '11.query.failures',
   '12.thumbnails', '20.monitor.lifecycle', '21.monitor.callbacks', '22.monitor.registry',
   '23.monitor.session-events', '30.monitor.concurrency', '40.worker-threads',
 ].map((name) => path.join('test', 'js', `${name}.test.js`));

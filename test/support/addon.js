@@ -20,6 +20,8 @@ const paths = {
   productAddon: path.join(buildDir, 'Release', 'velmora.node'),
   simulator: path.join(buildDir, 'test', 'velmora_sim.node'),
   faultControl: path.join(buildDir, 'test', 'napi_fault.node'),
+  // The Windows build only (test/wine/helper): the system's message texts and the apartment of a thread.
+  wineHelper: path.join(buildDir, 'test', 'velmora_wine_helper.node'),
 };
 
 // Each loader returns the module's exports; require caches them per thread, as Node.js does for any addon.
@@ -30,4 +32,10 @@ const loadFaults = () => require(paths.faultControl);
 const hasFaultShim = fs.existsSync(paths.faultControl);
 const withoutFaultShim = hasFaultShim ? false : 'needs the Node-API fault shim of the Linux build';
 
-module.exports = { paths, loadAddon, loadSimulator, loadFaults, hasFaultShim, withoutFaultShim };
+// What the Linux stand-in emulates and the Windows build takes from the system (the clock, LoadLibraryA, Win32
+// events, the apartment a process has joined) cannot be scripted there: the skip reason of such a test.
+const systemOwnUnderWindows = (what) => process.platform === 'win32' && `${what}: the system's own in the Windows build`;
+
+module.exports = {
+  paths, loadAddon, loadSimulator, loadFaults, hasFaultShim, withoutFaultShim, systemOwnUnderWindows,
+};

@@ -69,4 +69,4 @@ extern "C" __declspec(dllexport) HRESULT WINAPI
 }
 
 // The world and its factories live as long as the process.
-extern "C" __declspec(dllexport) HRESULT WINAPI DllCanUnloadNow() { return S_FALSE; }
+extern "C" HRESULT WINAPI DllCanUnloadNow() { return S_FALSE; }
