@@ -4,7 +4,8 @@
 // suite (CTest) and then the JavaScript suite (node --test test/js/). Exits non-zero when either fails.
 //   --native-only             only the native suite
 //   --sanitize=address|thread a separate tree (build-asan, build-tsan) built with that sanitizer; both suites
-//                             run with its runtime preloaded into node and VELMORA_TEST_BUILD naming the tree
+//                             run with its runtime preloaded into node, VELMORA_TEST_BUILD naming the tree and
+//                             the helpers' time limits 3 (address) or 5 (thread) times longer
 //   --valgrind                both suites again under valgrind: every native test executable, and every
 //                             JavaScript test file run directly (node:test runs a file's tests in-process),
 //                             with the helpers' time limits ten times longer (VELMORA_TIME_SCALE)
@@ -53,7 +54,11 @@ function sanitizerSetup(sanitize) {
   const library = execFileSync('gcc', [`-print-file-name=${runtime}`], { encoding: 'utf8' }).trim();
   if (!path.isAbsolute(library)) fail(`gcc does not know ${runtime}`);
   const buildDir = sanitize === 'address' ? 'build-asan' : 'build-tsan';
-  const env = { VELMORA_TEST_BUILD: path.join(repoRoot, buildDir) };
+  // Instrumented code runs several times slower: the helpers' time limits grow with it (test/support/timing.js).
+  const env = {
+    VELMORA_TEST_BUILD: path.join(repoRoot, buildDir),
+    VELMORA_TIME_SCALE: process.env.VELMORA_TIME_SCALE || (sanitize === 'address' ? '3' : '5'),
+  };
   // node itself is not instrumented and keeps memory until exit, so leak reports would be about node.
   if (sanitize === 'address') env.ASAN_OPTIONS = 'detect_leaks=0:abort_on_error=1';
   if (sanitize === 'thread') {

@@ -21,6 +21,8 @@ struct CallbackHandle::Delivery {
   // Set by a producer (under the read lock) when the queue answered napi_closing: the environment is going
   // away, and that answer already gave up the thread's hold on the function.
   std::atomic<bool> closing{false};
+  // Set by cancel() on the main thread, where deliveries run too; producers read it only to skip useless work.
+  std::atomic<bool> cancelled{false};
   napi_threadsafe_function function = nullptr;  // written once, before the handle is shared
 };
 
@@ -45,10 +47,12 @@ void report_uncaught(napi_env env, napi_status status) {
 }
 
 // Runs on the main thread for each queued payload, and with a null env while the environment is torn down,
-// when the payload is only released.
-void call_js_callback(napi_env env, napi_value js_callback, void* /*context*/, void* data) noexcept {
+// when the payload is only released; a cancelled callback's payloads are only released too. The context is the
+// handle's Delivery, which the finalize data keeps alive for as long as deliveries can run.
+void call_js_callback(napi_env env, napi_value js_callback, void* context, void* data) noexcept {
   std::unique_ptr<Payload> payload(static_cast<Payload*>(data));
   if (env == nullptr || js_callback == nullptr || payload == nullptr) return;
+  if (static_cast<CallbackHandle::Delivery*>(context)->cancelled.load(std::memory_order_relaxed)) return;
 
   napi_value receiver = nullptr;
   napi_get_undefined(env, &receiver);
@@ -91,7 +95,7 @@ Result<std::shared_ptr<CallbackHandle>> CallbackHandle::create(napi_env env, nap
   napi_threadsafe_function threadsafe_function = nullptr;
   const napi_status status =
       napi_create_threadsafe_function(env, function, nullptr, resource_name, 0, 1, finalize_data,
-                                      thread_finalize_callback, nullptr, call_js_callback, &threadsafe_function);
+                                      thread_finalize_callback, delivery.get(), call_js_callback, &threadsafe_function);
   if (status != napi_ok) {
     delete finalize_data;  // no thread-safe function exists to finalize it
     return ErrorRecord{status, ""};
@@ -102,7 +106,10 @@ Result<std::shared_ptr<CallbackHandle>> CallbackHandle::create(napi_env env, nap
 
 void CallbackHandle::queue_call(Payload payload) {
   std::shared_lock lock(delivery_->lock);
-  if (delivery_->finalized || delivery_->closing.load(std::memory_order_relaxed)) return;
+  if (delivery_->finalized || delivery_->closing.load(std::memory_order_relaxed) ||
+      delivery_->cancelled.load(std::memory_order_relaxed)) {
+    return;
+  }
   auto* item = new (std::nothrow) Payload(std::move(payload));
   if (item == nullptr) return;
   const napi_status status = napi_call_threadsafe_function(delivery_->function, item, napi_tsfn_blocking);
@@ -110,6 +117,8 @@ void CallbackHandle::queue_call(Payload payload) {
   delete item;  // the queue did not take it
   if (status == napi_closing) delivery_->closing.store(true, std::memory_order_relaxed);
 }
+
+void CallbackHandle::cancel() { delivery_->cancelled.store(true, std::memory_order_relaxed); }
 
 CallbackHandle::~CallbackHandle() {
   std::shared_lock lock(delivery_->lock);

@@ -25,6 +25,10 @@ class CallbackHandle {
   // thread-safe function is finalized or refuses it. Never waits. Any thread.
   void queue_call(Payload payload);
 
+  // Drops every payload still queued for the callback and every later one: destroy() calls it for each handle
+  // it releases, so that no callback runs once destroy() has returned. Main thread only.
+  void cancel();
+
   ~CallbackHandle();
   CallbackHandle(const CallbackHandle&) = delete;
   CallbackHandle& operator=(const CallbackHandle&) = delete;

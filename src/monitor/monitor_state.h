@@ -7,6 +7,7 @@
 // Nothing else is taken under it.
 #pragma once
 
+#include <array>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -43,11 +44,26 @@ struct MonitorState {
 
   // Empties the six lists in declaration order. Caller holds `lock` (or is the last owner).
   void clear_callback_lists() {
-    for (CallbackList* list :
-         {&sessionAddedCallbacks, &sessionRemovedCallbacks, &mediaPropertiesChangedCallbacks,
-          &playbackInfoChangedCallbacks, &timelinePropertiesChangedCallbacks, &currentSessionChangedCallbacks}) {
-      list->clear();
+    for (CallbackList* list : callback_lists()) list->clear();
+  }
+
+  // Cancels every handle of the six lists (what is queued for them is dropped), then empties the lists. Main
+  // thread only; caller holds `lock`.
+  void cancel_callbacks() {
+    for (CallbackList* list : callback_lists()) {
+      for (const auto& handle : *list) handle->cancel();
     }
+    clear_callback_lists();
+  }
+
+ private:
+  std::array<CallbackList*, 6> callback_lists() {
+    return {&sessionAddedCallbacks,
+            &sessionRemovedCallbacks,
+            &mediaPropertiesChangedCallbacks,
+            &playbackInfoChangedCallbacks,
+            &timelinePropertiesChangedCallbacks,
+            &currentSessionChangedCallbacks};
   }
 };
 

@@ -31,17 +31,6 @@ Result<VelmoraObject*> enter_method(napi_env env, napi_callback_info info, std::
   return unwrap_instance(env, call.value().receiver);
 }
 
-// Unregisters the two manager handlers, leaving both tokens absent. Failures are dropped.
-void unregister_manager_handlers(VelmoraObject& object) {
-  auto sessions_changed = std::exchange(object.sessionsChangedToken, std::nullopt);
-  auto current_session_changed = std::exchange(object.currentSessionChangedToken, std::nullopt);
-  if (!object.manager) return;
-  if (sessions_changed) platform::drop_failure(object.manager->remove_SessionsChanged(*sessions_changed));
-  if (current_session_changed) {
-    platform::drop_failure(object.manager->remove_CurrentSessionChanged(*current_session_changed));
-  }
-}
-
 // Registers the sessions present now that are not registered yet, reporting each to onSessionAdded.
 void subscribe_present_sessions(MonitorState& state, platform::Manager* manager) {
   com_ptr<platform::SessionList> list;
@@ -83,6 +72,7 @@ napi_value velmora_initialize(napi_env env, napi_callback_info info) noexcept {
   if (!manager) return thrown(env, manager.take_error());
   unregister_manager_handlers(monitor);
   monitor.manager = manager.take_value();
+  watch_environment(monitor);
 
   {
     std::lock_guard lock(monitor.state->lock);
@@ -106,16 +96,8 @@ napi_value velmora_destroy(napi_env env, napi_callback_info info) noexcept {
   auto object = enter_method(env, info, 0);
   if (!object) return thrown(env, object.take_error());
   VelmoraObject& monitor = *object.value();
-
-  unregister_manager_handlers(monitor);
-  {
-    std::lock_guard lock(monitor.state->lock);
-    monitor.state->monitoring = false;
-    for (auto& [id, subscription] : monitor.state->sessions) subscription.unregister();
-    monitor.state->sessions.clear();
-    monitor.state->clear_callback_lists();
-  }
-  monitor.manager.reset();
+  stop_monitoring(monitor);
+  stop_watching_environment(monitor);
   return undefined_value(env);
 }
 

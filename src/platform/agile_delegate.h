@@ -1,11 +1,15 @@
 // AgileDelegate: the COM plumbing of every delegate object the system hands to Windows (completion handlers,
-// event handlers). Answers its delegate interface, IUnknown and IAgileObject (so Windows may invoke it on any
-// thread without marshalling); counts references atomically; frees the Derived object with the last Release,
-// on whatever thread that happens.
+// event handlers). Answers its delegate interface, IUnknown, IAgileObject and, through the free-threaded
+// marshaler it aggregates, IMarshal: Windows then calls it directly on whatever thread completes the operation or
+// raises the event, even when it was handed over from a single-threaded apartment, instead of sending the call
+// to that apartment's message queue, where a thread blocked in a wait would never take it. Counts references
+// atomically; frees the Derived object with the last Release, on whatever thread that happens.
 #pragma once
 
 #include <atomic>
 
+#include "platform/com_ptr.h"
+#include "platform/windows_failure.h"
 #include "platform/winrt.h"
 
 namespace velmora::platform {
@@ -20,6 +24,7 @@ class AgileDelegate : public Delegate {
       AddRef();
       return S_OK;
     }
+    if (iid == interface_id<IMarshal>() && marshaler_) return marshaler_->QueryInterface(iid, object);
     *object = nullptr;
     return E_NOINTERFACE;
   }
@@ -33,11 +38,18 @@ class AgileDelegate : public Delegate {
   }
 
  protected:
-  AgileDelegate() = default;
+  // Without a marshaler (it could not be made) the delegate is still agile; it only lacks IMarshal.
+  AgileDelegate() {
+    if (const HRESULT hr = CoCreateFreeThreadedMarshaler(static_cast<Delegate*>(this), marshaler_.put()); FAILED(hr)) {
+      drop_failure(hr);
+      marshaler_.reset();
+    }
+  }
   ~AgileDelegate() = default;
 
  private:
   std::atomic<ULONG> count_{1};
+  com_ptr<IUnknown> marshaler_;  // the aggregated marshaler's non-delegating IUnknown
 };
 
 }  // namespace velmora::platform

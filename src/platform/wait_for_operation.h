@@ -1,10 +1,13 @@
 // wait_for_operation: the one blocking wait for asynchronous Windows operations. It blocks the calling thread,
 // whatever thread that is, on a manual-reset event with no time-out until the operation has finished, then
 // gives its result or its failure. An operation that has already finished costs no event and no handler.
-// Any thread.
+// A thread of a single-threaded apartment (Electron's main thread is one) waits with CoWaitForMultipleHandles,
+// which goes on dispatching the COM calls sent to that apartment: were the completion delivered there, a plain
+// wait would never see it. Any thread.
 #pragma once
 
 #include <new>
+#include <optional>
 
 #include "platform/async_operation_traits.h"
 #include "platform/com_ptr.h"
@@ -21,6 +24,31 @@ inline HRESULT hresult_from_win32_error(DWORD error) {
 }
 
 namespace detail {
+
+// The COM wait flags for the calling thread's apartment, or nullopt where a plain wait is right: the
+// multithreaded and the neutral apartments, and a thread in none. An application STA dispatches no calls
+// unless asked to.
+inline std::optional<DWORD> pumping_wait_flags() {
+  APTTYPE type = APTTYPE_MTA;
+  APTTYPEQUALIFIER qualifier = APTTYPEQUALIFIER_NONE;
+  if (FAILED(CoGetApartmentType(&type, &qualifier))) return std::nullopt;  // CO_E_NOTINITIALIZED: no apartment
+  if (type == APTTYPE_MAINSTA) return COWAIT_DEFAULT;
+  if (type != APTTYPE_STA) return std::nullopt;
+  return qualifier == APTTYPEQUALIFIER_APPLICATION_STA ? COWAIT_DISPATCH_CALLS : COWAIT_DEFAULT;
+}
+
+// Returns once `event` is set. A pumping wait that fails falls back to the plain one: the event belongs to
+// this wait and the completion handler sets it later, so returning before then is never an option.
+inline void block_until_set(HANDLE event) {
+  if (const std::optional<DWORD> flags = pumping_wait_flags()) {
+    HANDLE handles[] = {event};
+    DWORD signalled = 0;
+    const HRESULT hr = CoWaitForMultipleHandles(*flags, INFINITE, 1, handles, &signalled);
+    if (SUCCEEDED(hr)) return;
+    drop_failure(hr);
+  }
+  WaitForSingleObject(event, INFINITE);
+}
 
 template <class Operation>
 WinOutcome<wf::AsyncStatus> read_status(const com_ptr<Operation>& operation) {
@@ -45,7 +73,7 @@ WinOutcome<Done> wait_until_completed(const com_ptr<Operation>& operation) {
   handler->Release();  // from here on Windows holds the handler
   if (!registered) return registered;
 
-  WaitForSingleObject(event.get(), INFINITE);
+  block_until_set(event.get());
   return Done{};
 }
 

@@ -5,6 +5,7 @@
 #ifdef _WIN32
 #include <hstring.h>
 #include <inspectable.h>
+#include <objbase.h>
 #include <oleauto.h>
 #include <restrictederrorinfo.h>
 #include <windows.foundation.collections.h>

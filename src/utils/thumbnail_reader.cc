@@ -1,5 +1,6 @@
 #include "utils/thumbnail_reader.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -81,17 +82,19 @@ std::optional<ThumbnailBytes> read_thumbnail(com_ptr<streams::IRandomAccessStrea
 
   com_ptr<platform::ReadOperation> read = start_read(stream, buffer, capacity);
   if (!read) return std::nullopt;
-  // The result buffer only has to exist: the bytes are taken from the buffer that was handed to the read.
+  // The bytes are in the buffer the read completes with, which need not be the one it was handed: a stream may
+  // answer with a buffer of its own and leave the one passed in untouched.
   auto result = platform::wait_for_operation(std::move(read));
   if (!result) return std::nullopt;
+  com_ptr<streams::IBuffer> filled = result.take_value();
 
   UINT32 length = 0;
-  if (const HRESULT hr = buffer->get_Length(&length); FAILED(hr)) {
+  if (const HRESULT hr = filled->get_Length(&length); FAILED(hr)) {
     drop_failure(hr);
     return std::nullopt;
   }
   if (length == 0) return std::nullopt;
-  std::unique_ptr<std::uint8_t[]> bytes = copy_out(buffer, length);
+  std::unique_ptr<std::uint8_t[]> bytes = copy_out(filled, std::min(length, kThumbnailReadLimit));
   if (!bytes) return std::nullopt;
   return ThumbnailBytes(std::move(bytes), length);
 }

@@ -33,8 +33,11 @@ const workerSource = `
 
 async function runWorker() {
   const worker = new Worker(workerSource, { eval: true, workerData: { addon: paths.testAddon } });
-  const [report] = await once(worker, 'message');
-  const [exitCode] = await once(worker, 'exit');
+  // Both listeners from the start: the worker posts and exits in one go, so 'exit' may follow at once.
+  const message = once(worker, 'message');
+  const exit = once(worker, 'exit');
+  const [report] = await message;
+  const [exitCode] = await exit;
   assert.equal(exitCode, 0);
   return report;
 }

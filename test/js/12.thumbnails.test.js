@@ -10,8 +10,8 @@ const { getSessions, getCurrentSession } = loadAddon();
 
 const NAPI_NO_EXTERNAL_BUFFERS_ALLOWED = 22;
 
-function withThumbnail(thumbnail, firstReadLimit) {
-  return sim.addSession(playingSession('art.app', { media: { thumbnail, firstReadLimit } }));
+function withThumbnail(thumbnail, firstReadLimit, freshResultBuffer = false) {
+  return sim.addSession(playingSession('art.app', { media: { thumbnail, firstReadLimit, freshResultBuffer } }));
 }
 
 describe('thumbnails', () => {
@@ -31,6 +31,18 @@ describe('thumbnails', () => {
       assert.ok(Buffer.isBuffer(thumbnail));
       assert.equal(thumbnail.length, expected);
       assert.ok(thumbnail.equals(image.subarray(0, expected)));
+    });
+  }
+
+  // A stream may complete its read with a buffer of its own and leave the one it was handed empty.
+  for (const freshResultBuffer of [false, true]) {
+    const where = freshResultBuffer ? 'a buffer of the stream\'s own' : 'the buffer it was handed';
+    it(`the bytes are taken from the buffer the read completes with: ${where}`, () => {
+      const image = patternBytes(3000);
+      withThumbnail(image, 0, freshResultBuffer);
+      const { thumbnail } = getSessions()[0].media;
+      assert.ok(Buffer.isBuffer(thumbnail), 'the thumbnail is missing');
+      assert.ok(thumbnail.equals(image));
     });
   }
 

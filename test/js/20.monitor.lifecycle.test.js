@@ -59,6 +59,39 @@ describe('Velmora lifecycle', () => {
     assert.equal(sim.counter('calls.Session.remove_MediaPropertiesChanged'), 1);
   });
 
+  it('destroy drops what is still queued: no callback runs once it has returned', async () => {
+    const key = sim.addSession(playingSession('busy.app'));
+    const monitor = new Velmora();
+    const added = recorder();
+    const timeline = recorder();
+    const media = recorder();
+    monitor.onSessionAdded(added);
+    monitor.onTimelinePropertiesChanged(timeline);
+    monitor.onMediaPropertiesChanged(media);
+    monitor.initialize();
+    // The main thread stays busy here until every event has been queued behind the session-added report.
+    sim.raise({ event: 'TimelinePropertiesChanged', session: key, threads: 2, perThread: 50 });
+    sim.raise({ event: 'MediaPropertiesChanged', session: key, threads: 1, perThread: 10 });
+    sim.waitForRaises();
+    assert.equal(sim.counter('invocations.TimelinePropertiesChanged'), 100);
+    monitor.destroy();
+    // Every queued payload has passed through the delivery once the callbacks' thread-safe functions are gone.
+    await waitForNoCallbackHandles(faults);
+    assert.deepEqual([added.calls.length, timeline.calls.length, media.calls.length], [0, 0, 0]);
+  });
+
+  it('callbacks registered after destroy are delivered to as usual', async () => {
+    const monitor = new Velmora();
+    monitor.onSessionAdded(recorder());
+    monitor.destroy();
+    const added = recorder();
+    monitor.onSessionAdded(added);
+    sim.addSession(playingSession('later.app'));
+    monitor.initialize();
+    await waitForCalls(added, 1);
+    monitor.destroy();
+  });
+
   it('initializes again after destroy and reports the present sessions to new callbacks', async () => {
     sim.addSession(playingSession('present.app'));
     const monitor = new Velmora();
@@ -190,7 +223,8 @@ describe('Velmora and the life of the process', () => {
   ];
   for (const { mode, exits } of cases) {
     it(`a process whose monitor is ${mode} ${exits ? 'exits by itself' : 'stays alive'}`, async () => {
-      const result = await runNode(script, { args: [mode], timeoutMs: 3000 });
+      // Staying alive is seen as outliving a few seconds; exiting may take as long as the run is slow.
+      const result = await runNode(script, { args: [mode], timeoutMs: exits ? 20000 : 3000 });
       assert.equal(result.timedOut, !exits, result.stderr);
       if (exits) assert.equal(result.code, 0, result.stderr);
       if (mode === 'collected') assert.match(result.stdout, /added collected\.app/);

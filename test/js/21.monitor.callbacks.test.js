@@ -38,9 +38,14 @@ describe('Velmora callbacks', () => {
           });
         }
         assert.equal(faults.threadsafeFunctions().created, created);
+        // A refused registration left no entry behind: the lists hold only what is registered afterwards.
+        const added = recorder();
+        monitor.onSessionAdded(added);
         sim.addSession(playingSession('later.app'));
         monitor.initialize();
-        await settle();
+        await waitForCalls(added, 1);
+        assert.equal(added.calls.length, 1);
+        assert.equal(faults.threadsafeFunctions().created, created + 1);
       });
     }
   });

@@ -67,9 +67,13 @@ describe('sessions appearing and ending', () => {
     await waitForCalls(seen.onSessionAdded, 1);
     order.length = 0;
     sim.removeSession(a);
-    sim.addSession(playingSession('B'));
-    sim.raiseNow({ event: 'SessionsChanged' });
+    const b = sim.addSession(playingSession('B'));
+    // B's snapshot takes a while and the event comes from a thread of its own, so the main thread is free to
+    // deliver a removal queued before the addition was: the order seen is then the order queued.
+    sim.setAsync({ operation: 'Session.TryGetMediaPropertiesAsync', session: b, mode: 'delayed', delayMs: 100 });
+    sim.raise({ event: 'SessionsChanged' });
     await waitForCalls(seen.onSessionRemoved, 1);
+    await waitForCalls(seen.onSessionAdded, 2);
     assert.deepEqual(order, ['added B', 'removed A']);
   });
 

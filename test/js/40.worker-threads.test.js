@@ -18,10 +18,14 @@ describe('a monitor inside a Worker', () => {
   });
 
   for (const ending of ['terminate', 'exit', 'throw']) {
-    it(`ending the worker by ${ending} while events are raised crashes nothing and disturbs nothing else`, async () => {
+    it(`ending the worker by ${ending} while events are raised crashes nothing, disturbs nothing else and leaves nothing registered`, async () => {
       const report = await runNodeForJson(script, { args: [ending], timeoutMs: 30000 });
       assert.ok(report.mainDeliveredAfter > 0, JSON.stringify(report));
       assert.equal(report.overReleases, 0);
+      assert.deepEqual(report.handlersAfterWorker, report.mainHandlers, 'the ended worker left handlers registered');
+      assert.ok(Object.values(report.mainHandlers).every((count) => count === 1), JSON.stringify(report));
+      assert.ok(Object.values(report.handlersAfterDestroy).every((count) => count === 0), JSON.stringify(report));
+      assert.equal(report.liveObjects, 0);
     });
   }
 });

@@ -1,5 +1,5 @@
-// Class activation and its process-wide cache. The cache outlives every test, so these run in the order
-// written: the cases that must find it empty come first, for each class.
+// Class activation and its process-wide cache. The cache outlives every test, so each test starts by emptying
+// it: the cases hold in any order, shuffled or repeated.
 #include <thread>
 
 #include "platform/activation_factory.h"
@@ -13,7 +13,15 @@ using platform::kBufferClass;
 using platform::kDataReaderClass;
 using platform::kSessionManagerClass;
 
-class Activation : public SimulatorTest {};
+class Activation : public SimulatorTest {
+ protected:
+  void SetUp() override {
+    SimulatorTest::SetUp();
+    for (const platform::ActivatableClass* runtime_class : {&kSessionManagerClass, &kBufferClass, &kDataReaderClass}) {
+      if (IUnknown* cached = runtime_class->slot.exchange(nullptr)) cached->Release();
+    }
+  }
+};
 
 TEST_F(Activation, WithoutCombaseTheClassIsNotAvailable) {
   sim::set_library_available("combase.dll", false);
@@ -55,6 +63,9 @@ TEST_F(Activation, WithoutTheApartmentTheProcessJoinsItOnceAndRetriesOnce) {
 }
 
 TEST_F(Activation, ACachedFactoryNeedsNoActivation) {
+  ASSERT_TRUE(activation_factory(kSessionManagerClass).ok());
+  ASSERT_NE(kSessionManagerClass.slot.load(), nullptr);
+  sim::reset();                // counts from zero again; the cache stays
   sim::set_mta_joined(false);  // would fail a fresh activation
   sim::set_library_available("combase.dll", false);
   for (int call = 0; call < 3; ++call) EXPECT_TRUE(activation_factory(kSessionManagerClass).ok());

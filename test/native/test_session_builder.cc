@@ -149,7 +149,8 @@ TEST_F(SnapshotBuilder, NullAndEmptyStringsGiveEmptyTexts) {
 }
 
 TEST_F(SnapshotBuilder, UnpairedSurrogatesBecomeReplacementCharacters) {
-  auto layout = playing(std::u16string(u"app") + char16_t(0xD800) + u"x", std::u16string(1, char16_t(0xDC00)) + u"Song");
+  auto layout =
+      playing(std::u16string(u"app") + char16_t(0xD800) + u"x", std::u16string(1, char16_t(0xDC00)) + u"Song");
   sim::add_session(layout);
   SessionSnapshot snapshot = build_record();
   EXPECT_EQ(snapshot.sourceAppId, "app\xEF\xBF\xBDx");

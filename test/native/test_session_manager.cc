@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "platform/completion_handler.h"
+#include "platform/standin/free_threaded_marshaler.h"
 #include "platform/wait_for_operation.h"
 #include "sim_fixture.h"
 
@@ -168,7 +169,7 @@ using ManagerHandler =
     platform::CompletionHandler<platform::ManagerOperation,
                                 platform::AsyncOperationTraits<platform::ManagerOperation>::Delegate>;
 
-TEST(CompletionHandler, AnswersItsDelegateUnknownAndAgileOnly) {
+TEST_F(SimulatorTest, CompletionHandlerAnswersItsDelegateUnknownAndAgile) {
   HANDLE event = nullptr;
   auto* handler = new ManagerHandler(event);
   const IID completion_iid = {0x10f0074e, 0x923d, 0x5510, {0x8f, 0x4a, 0xdd, 0xe3, 0x77, 0x54, 0xca, 0x0e}};
@@ -184,6 +185,85 @@ TEST(CompletionHandler, AnswersItsDelegateUnknownAndAgileOnly) {
   EXPECT_EQ(handler->QueryInterface(media_completion_iid, &object), E_NOINTERFACE);
   EXPECT_EQ(object, nullptr);
   EXPECT_EQ(handler->Release(), 0u);
+}
+
+TEST_F(SimulatorTest, CompletionHandlerAnswersIMarshalThroughTheMarshalerItAggregates) {
+  auto* handler = new ManagerHandler(nullptr);
+  IUnknown* identity = static_cast<platform::AsyncOperationTraits<platform::ManagerOperation>::Delegate*>(handler);
+  platform::com_ptr<IMarshal> marshal;
+  ASSERT_EQ(handler->QueryInterface(platform::interface_id<IMarshal>(), marshal.put_void()), S_OK);
+  EXPECT_EQ(standin::free_threaded_marshaler_outer(marshal.get()), identity);
+  // Every interface of the aggregated marshaler speaks for the handler: its count and its identity.
+  EXPECT_EQ(marshal->AddRef(), 3u);
+  EXPECT_EQ(marshal->Release(), 2u);
+  platform::com_ptr<IUnknown> unknown;
+  ASSERT_EQ(marshal->QueryInterface(platform::interface_id<IUnknown>(), unknown.put_void()), S_OK);
+  EXPECT_EQ(unknown.get(), identity);
+  unknown.reset();
+  marshal.reset();
+  EXPECT_EQ(sim::counter("live.FreeThreadedMarshaler"), 1);
+  EXPECT_EQ(handler->Release(), 0u);
+  EXPECT_EQ(sim::counter("live.FreeThreadedMarshaler"), 0) << "the handler frees its marshaler";
+}
+
+TEST_F(SimulatorTest, AHandlerWhoseMarshalerCannotBeMadeIsStillAgileAndStillCompletesTheWait) {
+  sim::add_fault({.operation = "CoCreateFreeThreadedMarshaler", .code = E_OUTOFMEMORY});
+  auto* handler = new ManagerHandler(nullptr);
+  void* object = reinterpret_cast<void*>(1);
+  EXPECT_EQ(handler->QueryInterface(platform::interface_id<IMarshal>(), &object), E_NOINTERFACE);
+  EXPECT_EQ(object, nullptr);
+  ASSERT_EQ(handler->QueryInterface(platform::interface_id<IAgileObject>(), &object), S_OK);
+  handler->Release();
+  EXPECT_EQ(handler->Release(), 0u);
+
+  sim::set_async({.operation = "ManagerStatics.RequestAsync", .mode = sim::Completion::Delayed, .delayMs = 5});
+  EXPECT_TRUE(obtain_manager().ok());
+}
+
+struct ApartmentCase {
+  const char* name;
+  const char* apartment;
+  int pumping_waits;      // CoWaitForMultipleHandles
+  int dispatching_waits;  // ... asked to dispatch calls
+  int plain_waits;        // WaitForSingleObject
+};
+
+void PrintTo(const ApartmentCase& c, std::ostream* out) { *out << c.name; }
+
+class WaitInApartment : public SimulatorTest, public ::testing::WithParamInterface<ApartmentCase> {};
+
+// A thread of a single-threaded apartment must keep dispatching while it waits: the completion may be sent to it.
+TEST_P(WaitInApartment, WaitsTheWayTheCallingThreadsApartmentNeeds) {
+  ASSERT_TRUE(sim::set_thread_apartment(GetParam().apartment));
+  // Completing inside put_Completed still goes through the wait, whatever the load on the machine.
+  sim::set_async({.operation = "ManagerStatics.RequestAsync", .mode = sim::Completion::DuringPutCompleted});
+  auto manager = obtain_manager();
+  ASSERT_TRUE(manager.ok()) << manager.error().reason;
+  EXPECT_EQ(sim::counter("CoWaitForMultipleHandles"), GetParam().pumping_waits);
+  EXPECT_EQ(sim::counter("CoWaitForMultipleHandles.dispatchCalls"), GetParam().dispatching_waits);
+  EXPECT_EQ(sim::counter("waits"), GetParam().plain_waits);
+  EXPECT_EQ(sim::counter("events.closed"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Apartments, WaitInApartment,
+                         ::testing::Values(ApartmentCase{"SingleThreaded", "sta", 1, 0, 0},
+                                           ApartmentCase{"MainSingleThreaded", "mainsta", 1, 0, 0},
+                                           ApartmentCase{"ApplicationSingleThreaded", "asta", 1, 1, 0},
+                                           ApartmentCase{"MultiThreaded", "mta", 0, 0, 1},
+                                           ApartmentCase{"Neutral", "neutral", 0, 0, 1},
+                                           ApartmentCase{"ImplicitMultiThreaded", "default", 0, 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SimulatorTest, AThreadInNoApartmentWaitsPlainly) {
+  // Outside the multithreaded apartment activation fails first; the manager's operation is still awaited.
+  sim::set_mta_joined(false);
+  APTTYPE type = APTTYPE_MTA;
+  APTTYPEQUALIFIER qualifier = APTTYPEQUALIFIER_NONE;
+  EXPECT_EQ(CoGetApartmentType(&type, &qualifier), CO_E_NOTINITIALIZED);
+  sim::set_async({.operation = "ManagerStatics.RequestAsync", .mode = sim::Completion::DuringPutCompleted});
+  EXPECT_TRUE(obtain_manager().ok());  // the retry after CoIncrementMTAUsage joins the process
+  EXPECT_EQ(sim::counter("CoWaitForMultipleHandles"), 0);
+  EXPECT_EQ(sim::counter("waits"), 1);
 }
 
 TEST(Win32ErrorCode, KeepsTheLow16BitsInTheWin32Facility) {

@@ -38,11 +38,15 @@ async function waitForCalls(callback, count, timeoutMs = 5000) {
 // Lets queued deliveries run.
 const settle = (ms = 30) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Waits until every thread-safe function of a callback has been finalized: after destroy() that happens on a
-// later turn of the event loop.
+// Waits until every thread-safe function of a callback has been released and finalized: after destroy() the
+// finalization happens on a later turn of the event loop, once the queue has been drained, so every payload
+// queued before has passed through the delivery by then.
 async function waitForNoCallbackHandles(faults, timeoutMs = 5000) {
-  await waitFor(() => faults.threadsafeFunctions().live === 0, timeoutMs,
-    `no callback handle alive (${faults.threadsafeFunctions().live} left)`);
+  const unfinalized = () => {
+    const { created, finalized, live } = faults.threadsafeFunctions();
+    return Math.max(created - finalized, live);
+  };
+  await waitFor(() => unfinalized() === 0, timeoutMs, `no callback handle alive (${unfinalized()} left)`);
 }
 
 // The end of every monitor test: destroy the monitor, let its last deliveries run, then check that nothing of

@@ -21,6 +21,8 @@ function freshWorld() {
 function assertNothingLeftAlive() {
   sim.waitForRaises();
   assert.equal(sim.counter('overReleases'), 0, 'released once too often');
+  assert.equal(sim.counter('delegates.withoutFreeThreadedMarshaler'), 0,
+    'a delegate handed to the platform does not aggregate the free-threaded marshaler');
   sim.reset();
   const live = {
     objects: sim.counter('live.objects'), strings: sim.counter('live.strings'), events: sim.counter('live.events'),

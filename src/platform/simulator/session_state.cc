@@ -5,7 +5,8 @@ namespace {
 
 std::optional<ThumbnailContent> make_thumbnail(const ThumbnailSpec& layout) {
   if (!layout.present) return std::nullopt;
-  return ThumbnailContent{std::make_shared<const std::vector<std::uint8_t>>(layout.bytes), layout.firstReadLimit};
+  return ThumbnailContent{std::make_shared<const std::vector<std::uint8_t>>(layout.bytes), layout.firstReadLimit,
+                          layout.freshResultBuffer};
 }
 
 MediaState make_media_state(const MediaSpec& layout) {

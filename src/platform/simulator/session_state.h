@@ -14,6 +14,7 @@ namespace velmora::sim {
 struct ThumbnailContent {
   std::shared_ptr<const std::vector<std::uint8_t>> bytes;
   std::uint32_t first_read_limit = 0;  // non-zero: the first read of an opened stream gives at most this many
+  bool fresh_result_buffer = false;    // reads complete with a buffer of their own, not the one passed in
 };
 
 struct MediaState {

@@ -71,6 +71,21 @@ void set_async(const AsyncScript& script) {
 }
 
 void set_mta_joined(bool joined) { standin::set_mta_joined(joined); }
+
+bool set_thread_apartment(const std::string& kind) {
+  static const std::map<std::string, std::optional<standin::ApartmentAnswer>> kinds = {
+      {"sta", standin::ApartmentAnswer{APTTYPE_STA, APTTYPEQUALIFIER_NONE}},
+      {"mainsta", standin::ApartmentAnswer{APTTYPE_MAINSTA, APTTYPEQUALIFIER_NONE}},
+      {"asta", standin::ApartmentAnswer{APTTYPE_STA, APTTYPEQUALIFIER_APPLICATION_STA}},
+      {"mta", standin::ApartmentAnswer{APTTYPE_MTA, APTTYPEQUALIFIER_NONE}},
+      {"neutral", standin::ApartmentAnswer{APTTYPE_NA, APTTYPEQUALIFIER_NA_ON_MTA}},
+      {"default", std::nullopt},
+  };
+  const auto found = kinds.find(kind);
+  if (found == kinds.end()) return false;
+  standin::set_thread_apartment(found->second);
+  return true;
+}
 void set_library_available(const std::string& dll, bool available) { standin::set_library_available(dll, available); }
 void set_factories_agile(bool agile) { standin::set_factories_agile(agile); }
 void set_clock(std::optional<INT64> fileTime) { standin::set_scripted_clock(fileTime); }

@@ -21,6 +21,8 @@ struct ThumbnailSpec {
   bool present = false;              // false: Thumbnail gives a null reference
   std::vector<std::uint8_t> bytes;   // the stream's content
   std::uint32_t firstReadLimit = 0;  // non-zero: the first ReadAsync of each opened stream gives at most this many
+  bool freshResultBuffer = false;    // ReadAsync leaves the buffer it is given empty and completes with a new one
+                                     // holding the bytes, as a stream may
 };
 
 struct MediaSpec {
@@ -180,6 +182,10 @@ void set_async(const AsyncScript& script);  // replaces an earlier script for th
 // COM, activation and Win32.
 void set_mta_joined(bool joined);  // default false: activation gives CO_E_NOTINITIALIZED until
                                    // CoIncrementMTAUsage has been called
+// The calling thread's apartment as CoGetApartmentType reports it: "sta", "mainsta", "asta" (an application
+// STA), "mta" or "neutral"; "default" gives back the answer that follows from set_mta_joined. False for any other
+// name. Per thread; a reset gives the resetting thread its default back.
+bool set_thread_apartment(const std::string& kind);
 // "combase.dll", "ole32.dll"; default true. Unavailable: LoadLibraryA gives null (ERROR_MOD_NOT_FOUND), and
 // GetProcAddress on a handle loaded before gives null (ERROR_PROC_NOT_FOUND).
 void set_library_available(const std::string& dll, bool available);

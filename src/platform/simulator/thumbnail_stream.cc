@@ -35,10 +35,18 @@ HRESULT StreamObject::ReadAsync(streams::IBuffer* buffer, UINT32 count, streams:
   if (auto fault = standin::check_call("InputStream.ReadAsync", scope())) return fault->apply();
   standin::BufferObject* target = standin::standin_buffer(buffer);
   if (target == nullptr || count > target->capacity()) return E_INVALIDARG;
+  platform::com_ptr<streams::IBuffer> result = platform::com_ptr<streams::IBuffer>::add_ref(buffer);
+  if (content_.fresh_result_buffer) {
+    auto fresh = standin::make_object<standin::BufferObject>(count);
+    if (!fresh || !fresh->allocated()) return E_OUTOFMEMORY;
+    target->set_length(0);
+    target = fresh.get();
+    result = standin::as_interface<streams::IBuffer>(std::move(fresh));
+  }
   target->set_length(read_into(target->bytes(), count));
   using Operation = standin::AsyncOperationWithProgress<streams::IBuffer*, UINT32>;
-  return standin::start_async<Operation>({"ReadOperation", scope()}, "InputStream.ReadAsync",
-                                         platform::com_ptr<streams::IBuffer>::add_ref(buffer), operation);
+  return standin::start_async<Operation>({"ReadOperation", scope()}, "InputStream.ReadAsync", std::move(result),
+                                         operation);
 }
 
 UINT32 StreamObject::read_into(BYTE* target, UINT32 count) {

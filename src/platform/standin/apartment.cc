@@ -15,6 +15,7 @@ namespace {
 
 std::atomic<bool> mta_joined{false};
 std::atomic<bool> agile_factories{true};
+thread_local std::optional<ApartmentAnswer> thread_apartment;
 
 CO_MTA_USAGE_COOKIE__ cookie_value;
 
@@ -49,7 +50,27 @@ HRESULT WINAPI co_increment_mta_usage(CO_MTA_USAGE_COOKIE* cookie) {
 }
 
 void set_mta_joined(bool joined) { mta_joined.store(joined); }
+void set_thread_apartment(std::optional<ApartmentAnswer> answer) { thread_apartment = answer; }
 void set_factories_agile(bool agile) { agile_factories.store(agile); }
 bool factories_agile() { return agile_factories.load(); }
 
 }  // namespace velmora::standin
+
+HRESULT WINAPI CoGetApartmentType(APTTYPE* type, APTTYPEQUALIFIER* qualifier) {
+  velmora::standin::count("CoGetApartmentType");
+  if (type == nullptr || qualifier == nullptr) return E_INVALIDARG;
+  using velmora::standin::thread_apartment;
+  if (thread_apartment) {
+    *type = thread_apartment->type;
+    *qualifier = thread_apartment->qualifier;
+    return S_OK;
+  }
+  if (velmora::standin::mta_joined.load()) {
+    *type = APTTYPE_MTA;
+    *qualifier = APTTYPEQUALIFIER_IMPLICIT_MTA;
+    return S_OK;
+  }
+  *type = APTTYPE_CURRENT;
+  *qualifier = APTTYPEQUALIFIER_NONE;
+  return CO_E_NOTINITIALIZED;
+}

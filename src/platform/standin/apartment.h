@@ -3,6 +3,8 @@
 // CO_E_NOTINITIALIZED until CoIncrementMTAUsage has joined it. Any thread.
 #pragma once
 
+#include <optional>
+
 #include "platform/standin/com_base.h"
 #include "platform/standin/win32_types.h"
 
@@ -19,6 +21,17 @@ HRESULT WINAPI ro_get_activation_factory(HSTRING activatable_class_id, REFIID ii
 HRESULT WINAPI co_increment_mta_usage(CO_MTA_USAGE_COOKIE* cookie);
 
 void set_mta_joined(bool joined);
+
+// The apartment of one thread as CoGetApartmentType reports it.
+struct ApartmentAnswer {
+  APTTYPE type;
+  APTTYPEQUALIFIER qualifier;
+};
+
+// What CoGetApartmentType answers on the calling thread from now on. Without an answer of its own a thread is
+// in the implicit multithreaded apartment once the process has joined it, and in none (CO_E_NOTINITIALIZED)
+// before. Each thread keeps its own answer; a reset clears only the resetting thread's.
+void set_thread_apartment(std::optional<ApartmentAnswer> answer);
 
 // Agile factories live for the process and answer IAgileObject. Non-agile ones are made afresh, and counted
 // as live objects, at each activation, so a test sees them released.

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/standin/completion_plans.h"
+#include "platform/standin/free_threaded_marshaler.h"
 #include "platform/standin/object.h"
 #include "platform/standin/thread_group.h"
 
@@ -102,6 +103,7 @@ class AsyncOperationBase : public Object<Derived, OperationInterface, ABI::Windo
       return fault->apply();
     }
     if (handler == nullptr) return E_INVALIDARG;
+    count_unmarshalable_delegate(handler);
     std::unique_lock lock(mutex_);
     if (handler_assigned_) return E_ILLEGAL_DELEGATE_ASSIGNMENT;
     handler_assigned_ = true;

@@ -68,6 +68,45 @@ struct IRestrictedErrorInfo : IUnknown {
 // afterwards. S_FALSE and a null object when there is none.
 HRESULT WINAPI GetErrorInfo(ULONG reserved, IErrorInfo** info);
 
+// Custom marshaling. The stand-in has one apartment kind of its own making and never marshals, so its
+// free-threaded marshaler is never asked to: the interface carries no methods here. The system only answers it
+// (through the marshaler it aggregates) so that Windows hands its delegates across apartments unmarshalled.
+struct IMarshal : IUnknown {
+  static constexpr IID kIid = {0x00000003, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+ protected:
+  ~IMarshal() = default;
+};
+
+// Makes a free-threaded marshaler aggregated by `outer` (or standing alone when it is null): `marshaler`
+// receives its non-delegating IUnknown, which the outer object owns and asks for IMarshal.
+HRESULT WINAPI CoCreateFreeThreadedMarshaler(IUnknown* outer, IUnknown** marshaler);
+
+// Apartments. A test says per thread what CoGetApartmentType answers (see standin/apartment.h).
+enum APTTYPE { APTTYPE_CURRENT = -1, APTTYPE_STA = 0, APTTYPE_MTA = 1, APTTYPE_NA = 2, APTTYPE_MAINSTA = 3 };
+enum APTTYPEQUALIFIER {
+  APTTYPEQUALIFIER_NONE = 0,
+  APTTYPEQUALIFIER_IMPLICIT_MTA = 1,
+  APTTYPEQUALIFIER_NA_ON_MTA = 2,
+  APTTYPEQUALIFIER_NA_ON_STA = 3,
+  APTTYPEQUALIFIER_NA_ON_IMPLICIT_MTA = 4,
+  APTTYPEQUALIFIER_NA_ON_MAINSTA = 5,
+  APTTYPEQUALIFIER_APPLICATION_STA = 6,
+  APTTYPEQUALIFIER_RESERVED_1 = 7
+};
+HRESULT WINAPI CoGetApartmentType(APTTYPE* type, APTTYPEQUALIFIER* qualifier);
+
+enum tagCOWAIT_FLAGS {
+  COWAIT_DEFAULT = 0,
+  COWAIT_WAITALL = 1,
+  COWAIT_ALERTABLE = 2,
+  COWAIT_INPUTAVAILABLE = 4,
+  COWAIT_DISPATCH_CALLS = 8,
+  COWAIT_DISPATCH_WINDOW_MESSAGES = 0x10
+};
+// The wait that keeps a single-threaded apartment dispatching. The stand-in waits for one handle.
+HRESULT WINAPI CoWaitForMultipleHandles(DWORD flags, DWORD timeout, ULONG handleCount, HANDLE* handles, DWORD* index);
+
 // The entry points looked up by name: RoGetActivationFactory in combase.dll, CoIncrementMTAUsage in ole32.dll.
 using RoGetActivationFactoryFunction = HRESULT(WINAPI*)(HSTRING activatableClassId, REFIID iid, void** factory);
 using CoIncrementMTAUsageFunction = HRESULT(WINAPI*)(CO_MTA_USAGE_COOKIE* cookie);

@@ -15,6 +15,7 @@
 
 #include "platform/com_ptr.h"
 #include "platform/standin/counters.h"
+#include "platform/standin/free_threaded_marshaler.h"
 
 namespace velmora::standin {
 
@@ -35,6 +36,7 @@ class EventSource {
     if (token == nullptr) return E_POINTER;
     *token = EventRegistrationToken{0};
     if (handler == nullptr) return E_INVALIDARG;
+    count_unmarshalable_delegate(handler);
     *token = next_event_token();
     std::lock_guard lock(mutex_);
     if (closed_) return S_OK;

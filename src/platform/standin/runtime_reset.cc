@@ -21,6 +21,7 @@ void reset_runtime() {
   clear_fault_rules();
   clear_completion_plans();
   set_mta_joined(false);
+  set_thread_apartment(std::nullopt);
   make_all_libraries_available();
   set_factories_agile(true);
   set_scripted_clock(std::nullopt);

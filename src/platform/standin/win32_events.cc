@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/standin/com_base.h"
 #include "platform/standin/counters.h"
 #include "platform/standin/fault_registry.h"
 #include "platform/standin/runtime_mode.h"
@@ -142,4 +143,21 @@ BOOL WINAPI CloseHandle(HANDLE handle) {
   count("events.closed");
   count("live.events", -1);
   return TRUE;
+}
+
+// Waits as WaitForSingleObject does; a single-threaded apartment would also dispatch incoming calls meanwhile,
+// which the stand-in, having no other apartments, never receives. Counts every pumping wait, and those asked to
+// dispatch calls (an application STA needs the flag) apart.
+HRESULT WINAPI CoWaitForMultipleHandles(DWORD flags, DWORD timeout, ULONG handleCount, HANDLE* handles, DWORD* index) {
+  count("CoWaitForMultipleHandles");
+  if ((flags & COWAIT_DISPATCH_CALLS) != 0) count("CoWaitForMultipleHandles.dispatchCalls");
+  if (handles == nullptr || index == nullptr || handleCount != 1) return E_INVALIDARG;
+  auto event = velmora::standin::find_event(handles[0]);
+  if (event == nullptr) {
+    velmora::standin::invalid_handle();
+    return E_HANDLE;
+  }
+  if (!velmora::standin::wait_until_set(*event, timeout)) return RPC_S_CALLPENDING;
+  *index = 0;
+  return S_OK;
 }

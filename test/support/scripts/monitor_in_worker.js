@@ -3,7 +3,8 @@
 // Child process. The main thread and a Worker each run a monitor over the shared world. argv[2]:
 //   deliver:   both receive their session-added events, then the worker exits normally
 //   terminate, exit, throw: the worker is ended that way while simulator threads keep raising events for its
-//              monitor; the main thread's monitor must go on receiving.
+//              monitor; the main thread's monitor must go on receiving, and the worker's monitor must leave
+//              nothing registered with the world.
 // Prints one JSON report.
 const { Worker, isMainThread, parentPort, workerData } = require('node:worker_threads');
 const { sim, loadAddon, freshWorld, playingSession } = require('../world');
@@ -20,17 +21,27 @@ function startMonitor(onAdded, onTimeline = () => {}) {
   return monitor;
 }
 
+// The handlers registered with the world now, by event.
+function handlerGauges() {
+  const gauges = {};
+  for (const event of ['SessionsChanged', 'CurrentSessionChanged', 'MediaPropertiesChanged', 'PlaybackInfoChanged',
+    'TimelinePropertiesChanged']) {
+    gauges[event] = sim.counter(`handlers.${event}`);
+  }
+  return gauges;
+}
+
 if (!isMainThread) {
   let added = 0;
   startMonitor(() => {
     added += 1;
     parentPort.postMessage({ added });
   });
-  if (workerData.ending === 'exit') setTimeout(() => process.exit(3), 150);
-  if (workerData.ending === 'throw') setTimeout(() => { throw new Error('worker gave up'); }, 150);
-  // 'terminate' is done from the main thread; 'deliver' exits once the parent says so.
+  // The worker ends when the parent says so, while events are being raised; 'terminate' is done by the parent.
   parentPort.on('message', (message) => {
     if (message === 'stop') process.exit(0);
+    if (message === 'exit') process.exit(3);
+    if (message === 'throw') setImmediate(() => { throw new Error('worker gave up'); });
   });
 } else {
   const ending = process.argv[2];
@@ -40,7 +51,10 @@ if (!isMainThread) {
   let mainDelivered = 0;
   const main = startMonitor(() => { mainAdded += 1; }, () => { mainDelivered += 1; });
 
+  const mainHandlers = handlerGauges();
+
   const worker = new Worker(__filename, { workerData: { ending } });
+  const exit = new Promise((resolve) => worker.on('exit', resolve));
   let workerAdded = 0;
   worker.on('message', (message) => { workerAdded = message.added; });
   worker.on('error', () => {});
@@ -48,7 +62,6 @@ if (!isMainThread) {
   (async () => {
     await waitFor(() => workerAdded >= 1 && mainAdded >= 1, 10000, 'both monitors report the session');
     if (ending === 'deliver') {
-      const exit = new Promise((resolve) => worker.on('exit', resolve));
       worker.postMessage('stop');
       const workerExit = await exit;
       main.destroy();
@@ -58,15 +71,23 @@ if (!isMainThread) {
     sim.raise({ event: 'TimelinePropertiesChanged', threads: 3, perThread: 400, intervalMs: 1 });
     sim.raise({ event: 'MediaPropertiesChanged', threads: 2, perThread: 100, intervalMs: 2 });
     sim.raise({ event: 'SessionsChanged', threads: 1, perThread: 50, intervalMs: 5 });
-    const exit = new Promise((resolve) => worker.on('exit', resolve));
-    if (ending === 'terminate') setTimeout(() => worker.terminate(), 100);
+    if (ending === 'terminate') worker.terminate();
+    else worker.postMessage(ending);
     const workerExit = await exit;
+    // The worker's environment has ended: its monitor's registrations with the world must have gone with it.
+    const handlersAfterWorker = handlerGauges();
     const before = mainDelivered;
     sim.raise({ event: 'TimelinePropertiesChanged', threads: 1, perThread: 20 });
     await waitFor(() => mainDelivered > before, 10000, 'main thread deliveries after the worker ended');
     sim.waitForRaises();
     main.destroy();
+    const handlersAfterDestroy = handlerGauges();
     const overReleases = sim.counter('overReleases');
-    process.stdout.write(`${JSON.stringify({ workerExit, mainDeliveredAfter: mainDelivered - before, overReleases })}\n`);
+    sim.reset();
+    const liveObjects = sim.counter('live.objects');
+    process.stdout.write(`${JSON.stringify({
+      workerExit, mainDeliveredAfter: mainDelivered - before, overReleases, mainHandlers, handlersAfterWorker,
+      handlersAfterDestroy, liveObjects,
+    })}\n`);
   })();
 }

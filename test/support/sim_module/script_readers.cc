@@ -12,6 +12,7 @@ sim::ThumbnailSpec read_thumbnail(JsReader& reader, napi_value media) {
     thumbnail.bytes = reader.bytes(*value, "media.thumbnail");
   }
   thumbnail.firstReadLimit = reader.field(media, "firstReadLimit", 0u, &JsReader::uint32);
+  thumbnail.freshResultBuffer = reader.field(media, "freshResultBuffer", false, &JsReader::boolean);
   return thumbnail;
 }
 

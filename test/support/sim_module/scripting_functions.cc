@@ -94,6 +94,12 @@ napi_value set_mta_joined(JsReader& reader, napi_callback_info info) {
   return nullptr;
 }
 
+napi_value set_thread_apartment(JsReader& reader, napi_callback_info info) {
+  const std::string kind = reader.utf8(reader.arguments(info, 1)[0], "the apartment");
+  if (reader.ok() && !sim::set_thread_apartment(kind)) reader.fail("unknown apartment: " + kind);
+  return nullptr;
+}
+
 napi_value set_library_available(JsReader& reader, napi_callback_info info) {
   const auto arguments = reader.arguments(info, 2);
   const std::string name = reader.utf8(arguments[0], "the library name");
@@ -158,6 +164,7 @@ constexpr ScriptingFunction kFunctions[] = {
     {"fail", guarded<fail>},
     {"setAsync", guarded<set_async>},
     {"setMtaJoined", guarded<set_mta_joined>},
+    {"setThreadApartment", guarded<set_thread_apartment>},
     {"setLibraryAvailable", guarded<set_library_available>},
     {"setFactoriesAgile", guarded<set_factories_agile>},
     {"setClock", guarded<set_clock>},
