@@ -59,7 +59,7 @@ describe('Velmora lifecycle', () => {
     assert.equal(sim.counter('calls.Session.remove_MediaPropertiesChanged'), 1);
   });
 
-  it('destroy drops what is still queued: no callback runs once it has returned', async () => {
+  it('destroy drops what is still queued: no callback runs once it has returned', { skip: withoutFaultShim }, async () => {
     const key = sim.addSession(playingSession('busy.app'));
     const monitor = new Velmora();
     const added = recorder();

@@ -1,13 +1,18 @@
-// What the stand-in emulates on Linux and the server takes from the system here: Windows Runtime strings and
-// BSTRs are the system's own; events, libraries and the clock are the ones the addon itself reaches, so the
-// scripts that replace them on Linux (closed events, unavailable libraries, a scripted clock) have nothing to
-// act on in this build, and the tests that use them are not run under Wine.
+// What the stand-in emulates on Linux and the server takes from the system here: Windows Runtime strings,
+// BSTRs, free-threaded marshalers and the apartments of threads are the system's own; events, libraries and the clock
+// are the ones the addon itself reaches, so the scripts that replace them on Linux (closed events, unavailable
+// libraries, a scripted clock) have nothing to act on in this build, and the tests that use them are not run under
+// Wine.
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/com_ptr.h"
+#include "platform/standin/apartment.h"
 #include "platform/standin/bstr.h"
+#include "platform/standin/delegate_reference.h"
 #include "platform/standin/dynamic_libraries.h"
+#include "platform/standin/free_threaded_marshaler.h"
 #include "platform/standin/hstring.h"
 #include "platform/standin/system_clock.h"
 #include "platform/standin/win32_events.h"
@@ -38,6 +43,20 @@ BSTR make_bstr(std::u16string_view text) {
   return SysAllocStringLen(wide(text.data()), static_cast<UINT>(text.size()));
 }
 
+// The system's free-threaded marshaler unmarshals in-process with this class.
+constexpr CLSID kFreeThreadedMarshalerClass = {
+    0x0000033a, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+bool answers_free_threaded_marshaler(IUnknown* delegate) {
+  platform::com_ptr<IMarshal> marshal;
+  if (FAILED(delegate->QueryInterface(platform::interface_id<IMarshal>(), marshal.put_void()))) return false;
+  CLSID unmarshal_class{};
+  const HRESULT hr = marshal->GetUnmarshalClass(platform::interface_id<IUnknown>(), delegate, MSHCTX_INPROC, nullptr,
+                                                MSHLFLAGS_NORMAL, &unmarshal_class);
+  return SUCCEEDED(hr) && unmarshal_class == kFreeThreadedMarshalerClass;
+}
+
+void set_thread_apartment(std::optional<ApartmentAnswer>) {}
 void forget_closed_events() {}
 void set_library_available(std::string_view, bool) {}
 void make_all_libraries_available() {}
