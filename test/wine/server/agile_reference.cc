@@ -46,10 +46,21 @@ class GlobalTableReference final : public IAgileReference {
   const DWORD cookie_;
 };
 
+// The server's own threads (those that complete operations late and raise events) resolve references: they live
+// in the multithreaded apartment, as a server's threads do, which the process joins for good here.
+void keep_multithreaded_apartment() {
+  static const bool joined = [] {
+    CO_MTA_USAGE_COOKIE cookie{};
+    return SUCCEEDED(CoIncrementMTAUsage(&cookie));
+  }();
+  (void)joined;
+}
+
 }  // namespace
 
 HRESULT get_agile_reference(REFIID iid, IUnknown* object, IAgileReference** reference) {
   *reference = nullptr;
+  keep_multithreaded_apartment();
   platform::com_ptr<IGlobalInterfaceTable> table;
   HRESULT hr = CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER,
                                 platform::interface_id<IGlobalInterfaceTable>(), table.put_void());
