@@ -131,7 +131,7 @@ struct IVectorView : IInspectable {
 }  // namespace Collections
 }  // namespace ABI::Windows::Foundation
 
-#ifdef _WIN32
+#ifdef __MINGW32__
 // The MinGW cross build: the code above the platform names interface ids with __uuidof, which MinGW emulates
 // with a specialization of __mingw_uuidof for each interface. These give the stand-in's ids.
 #define VELMORA_STANDIN_UUIDOF(...)                     \
