@@ -60,9 +60,9 @@ function hasCommand(command) {
 }
 
 function checkTools() {
-  const needed = ['wine', 'wineserver', 'clang++', 'ld.lld', 'llvm-dlltool', 'x86_64-w64-mingw32-g++-posix', 'cmake'];
+  const needed = ['wine', 'wineserver', 'clang++', 'ld.lld', 'llvm-dlltool', 'x86_64-w64-mingw32-g++-posix'];
   const missing = needed.filter((command) => !hasCommand(command));
-  if (missing.length) fail(`not found: ${missing.join(', ')}. npm run test:wine needs Wine and MinGW; ${INSTALL_HINT}`);
+  if (missing.length) fail(`not found: ${missing.join(', ')}. npm run test:wine needs Wine and MinGW: ${INSTALL_HINT}`);
 }
 
 function build() {
