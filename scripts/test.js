@@ -68,6 +68,8 @@ function sanitizerSetup(sanitize) {
 }
 
 function build(buildDir, sanitize) {
+  const problems = require('./toolchain.js').buildToolProblems(process.arch);
+  if (problems.length) fail(problems.join('\n'));
   const includeDir = require('node-api-headers').include_dir;
   const configure = ['-S', '.', '-B', buildDir, '-DCMAKE_BUILD_TYPE=Release', '-DVELMORA_BUILD_TESTS=ON',
     `-DNODE_API_INCLUDE_DIR=${includeDir}`, `-DVELMORA_SANITIZE=${sanitize}`];
