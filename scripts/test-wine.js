@@ -34,17 +34,27 @@ const SERVER_CLASSES = [
   'Windows.Storage.Streams.DataReader',
 ];
 
-// The JavaScript suite under Wine: every file whose tests make sense on Windows. Left out:
-//   01.errors and 02.registration.failures: they drive the Node-API fault shim, which the Windows build lacks
-//     (it wraps Node-API at link time with -Wl,--wrap, on Linux); Windows error texts are tested in test/wine;
-//   03.exported.symbols: inspects the ELF dynamic symbol table with nm.
-// Tests inside the files that need the fault shim, or a Win32 function the Linux stand-in emulates (closed
+// The JavaScript suite under Wine: every file of test/js but those whose tests cannot make sense on Windows.
+// Tests inside the other files that need the fault shim, or a Win32 function the Linux stand-in emulates (closed
 // events, unavailable libraries, a scripted clock, leaving the multithreaded apartment), skip themselves.
-const SUITE = [
-  '00.module.surface', '04.worker.threads', '10.query.functions', '11.query.failures',
-  '12.thumbnails', '20.monitor.lifecycle', '21.monitor.callbacks', '22.monitor.registry',
-  '23.monitor.session-events', '30.monitor.concurrency', '40.worker-threads',
-].map((name) => path.join('test', 'js', `${name}.test.js`));
+const LEFT_OUT = {
+  // The Node-API fault shim wraps Node-API at link time (-Wl,--wrap), on Linux only; Windows error texts are
+  // tested through the suite's expected system messages instead.
+  '01.errors.test.js': 'probes the error conversion through the fault shim',
+  '02.registration.failures.test.js': 'fails registrations through the fault shim',
+  '03.exported.symbols.test.js': 'reads the ELF dynamic symbol table with nm',
+};
+
+function suiteFiles() {
+  const jsDir = path.join(repoRoot, 'test', 'js');
+  const wineDir = path.join(repoRoot, 'test', 'wine');
+  const tests = (dir) => fs.readdirSync(dir).filter((file) => file.endsWith('.test.js')).sort();
+  for (const [file, why] of Object.entries(LEFT_OUT)) console.log(`not under Wine: test/js/${file} (${why})`);
+  return [
+    ...tests(jsDir).filter((file) => !(file in LEFT_OUT)).map((file) => path.join('test', 'js', file)),
+    ...tests(wineDir).map((file) => path.join('test', 'wine', file)),
+  ];
+}
 
 function fail(message) {
   console.error(`scripts/test-wine.js: ${message}`);
@@ -158,10 +168,8 @@ function main() {
   // From here on a wineserver may run: it is stopped however the script ends (process.exit included).
   process.on('exit', stopWineserver);
   preparePrefix();
-  const wineTests = fs.readdirSync(path.join(repoRoot, 'test', 'wine')).filter((file) => file.endsWith('.test.js'))
-    .sort().map((file) => path.join('test', 'wine', file));
   const only = process.argv.slice(2);
-  const files = only.length ? only : [...SUITE, ...wineTests];
+  const files = only.length ? only : suiteFiles();
   let ok = runUnderWine('suite', nodeExe, ['--test', ...files]);
   ok = runUnderWine('suite-host', hostExe, ['--test', ...files]) && ok;
   console.log(`test:wine ${ok ? 'passed' : 'FAILED'} in ${((Date.now() - started) / 1000).toFixed(1)} s under Wine`);
