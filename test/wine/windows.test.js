@@ -14,6 +14,9 @@ const APTTYPE_MTA = 1;
 const APTTYPE_MAINSTA = 3;  // the first single-threaded apartment of a process
 
 describe('COM apartments under Windows', () => {
+  // The server marshals every handler it is given and calls it from its own threads. A delegate that did not
+  // marshal itself free-threaded would be called through the single-threaded apartment's message queue: the
+  // query's wait, or the event loop, would never take that call and the child would hang.
   it('a single-threaded apartment queries and monitors while the server calls back from its own threads', async () => {
     const report = await runNodeForJson(script('apartment_query.js'), { timeoutMs: 30000 });
     assert.equal(report.entered, 0, 'CoInitializeEx(COINIT_APARTMENTTHREADED) failed');

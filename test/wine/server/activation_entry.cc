@@ -68,5 +68,7 @@ extern "C" __declspec(dllexport) HRESULT WINAPI
   return S_OK;
 }
 
-// The world and its factories live as long as the process.
-extern "C" HRESULT WINAPI DllCanUnloadNow() { return S_FALSE; }
+// The world and its factories live as long as the process. (Exported by name: the linker's export of every
+// symbol leaves the Dll* entry points out, and MinGW's headers declare this one without the attribute.)
+#pragma clang diagnostic ignored "-Wdll-attribute-on-redeclaration"
+extern "C" __declspec(dllexport) HRESULT WINAPI DllCanUnloadNow() { return S_FALSE; }
