@@ -3,6 +3,7 @@
 
 /**
  * Playback status code of a session, as Windows numbers it. A value Windows reports outside 0..5 is given as 0.
+ * `PlaybackStatus` of `velmora/codes` names them: `status === PlaybackStatus.Playing`.
  * - 0 Closed
  * - 1 Opened
  * - 2 Changing
@@ -14,7 +15,7 @@ export type PlaybackStatus = 0 | 1 | 2 | 3 | 4 | 5;
 
 /**
  * Playback type code of a session, as Windows numbers it. 0 also when the session gives no type, when the type
- * cannot be read, or when it is outside 0..3.
+ * cannot be read, or when it is outside 0..3. `PlaybackType` of `velmora/codes` names them.
  * - 0 Unknown
  * - 1 Music
  * - 2 Video
@@ -128,24 +129,42 @@ export type ErrorCode =
   | 'NoExternalBuffersAllowed'
   | 'Unknown';
 
-/** An error from velmora: an ordinary Error whose own `code` names the failure (an ErrorCode). */
-export type VelmoraError = Error & { code: string };
+/**
+ * An error from velmora: an ordinary Error whose own `code` names the failure. Thrown by the functions and
+ * methods below, and passed to callbacks. In a `catch` clause the value is `unknown`: `error as VelmoraError`.
+ */
+export type VelmoraError = Error & { code: ErrorCode };
 
 /**
  * How monitor callbacks are called: `callback(null, payload)` with `this` undefined, or `callback(error)` alone
- * when the payload could not be turned into JavaScript values.
+ * when the payload could not be turned into JavaScript values. The two calls are the two members of the
+ * parameter list's union, so that after `if (err) return` the payload has type `T`:
+ *
+ *     monitor.onSessionAdded((err, session) => {
+ *       if (err) return console.error(err.code);
+ *       console.log(session.sourceAppId);
+ *     });
  */
-export type Callback<T> = (err: (Error & { code: string }) | null, payload?: T) => void;
+export type Callback<T> = (
+  this: void,
+  ...args: [err: VelmoraError, payload: undefined] | [err: null, payload: T]
+) => void;
 
-/** The session the system considers current, or null when there is none. Synchronous; throws a VelmoraError. */
+/**
+ * The session the system considers current, or null when there is none. Synchronous.
+ * @throws {VelmoraError} "GenericFailure" when the system's session manager or the session cannot be read.
+ */
 export declare function getCurrentSession(): Session | null;
 
-/** Every media session, in the system's order; sessions that cannot be read are left out. Synchronous. */
+/**
+ * Every media session, in the system's order; sessions that cannot be read are left out. Synchronous.
+ * @throws {VelmoraError} "GenericFailure" when the system's session manager cannot be obtained.
+ */
 export declare function getSessions(): Session[];
 
 /**
- * The first session whose sourceAppId equals `id` exactly (case-sensitive), or null. Throws a VelmoraError with
- * code "StringExpected" when `id` is not a string.
+ * The first session whose sourceAppId equals `id` exactly (case-sensitive), or null. Synchronous.
+ * @throws {VelmoraError} "StringExpected" when `id` is not a string; "GenericFailure" when the system fails.
  */
 export declare function getSessionById(id: string): Session | null;
 
@@ -157,7 +176,10 @@ export declare class Velmora {
   constructor();
   /** Ends every subscription and drops every registered callback. Never throws; safe to call again. */
   destroy(): void;
-  /** Starts watching; reports every session present now to the onSessionAdded callbacks, after it returns. */
+  /**
+   * Starts watching; reports every session present now to the onSessionAdded callbacks, after it returns.
+   * @throws {VelmoraError} "GenericFailure" when the system's session manager cannot be obtained.
+   */
   initialize(): void;
   /** Called with the sourceAppId of the new current session. */
   onCurrentSessionChanged(callback: Callback<string>): void;

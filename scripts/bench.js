@@ -1,6 +1,7 @@
 'use strict';
 
-// npm run bench: builds the test tree with the benchmarks and runs them, native first, then JavaScript.
+// npm run bench: builds the test tree with the benchmarks and runs them, native first, then JavaScript, then on
+// Linux the MPRIS benchmark.
 const { execFileSync } = require('node:child_process');
 const path = require('node:path');
 
@@ -14,3 +15,11 @@ run('cmake', ['-S', root, '-B', build, '-DCMAKE_BUILD_TYPE=Release', '-DVELMORA_
 run('cmake', ['--build', build, '-j', String(require('node:os').availableParallelism())]);
 run(path.join(build, 'bench', 'bench_snapshots'), []);
 run(process.execPath, [path.join(root, 'bench', 'events.bench.js')]);
+// On Linux, velmora against playerctl and a persistent D-Bus client over real players on a private bus.
+const hasCommand = (name) => (process.env.PATH || '').split(path.delimiter)
+  .some((dir) => require('node:fs').existsSync(path.join(dir, name)));
+if (process.platform === 'linux' && hasCommand('dbus-daemon') && hasCommand('playerctl')) {
+  run(process.execPath, [path.join(root, 'bench', 'mpris.bench.js')]);
+} else {
+  console.log('bench/mpris.bench.js needs Linux with dbus-daemon and playerctl: left out');
+}

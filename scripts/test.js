@@ -1,7 +1,9 @@
 'use strict';
 
 // npm test and its variants. Configures a build tree with the tests on, builds everything, runs the native
-// suite (CTest) and then the JavaScript suite (node --test test/js/). Exits non-zero when either fails.
+// suite (CTest) and then the JavaScript suite (node --test test/js/), then on Linux the MPRIS suite (node --test
+// test/mpris/: the product build against players on a private D-Bus bus), which needs dbus-daemon: without it
+// the suite is skipped with a note, except under CI=true, where that is a failure. Exits non-zero when any fails.
 //   --native-only             only the native suite
 //   --sanitize=address|thread a separate tree (build-asan, build-tsan) built with that sanitizer; both suites
 //                             run with its runtime preloaded into node, VELMORA_TEST_BUILD naming the tree and
@@ -68,6 +70,8 @@ function sanitizerSetup(sanitize) {
 }
 
 function build(buildDir, sanitize) {
+  const problems = require('./toolchain.js').buildToolProblems(process.arch);
+  if (problems.length) fail(problems.join('\n'));
   const includeDir = require('node-api-headers').include_dir;
   const configure = ['-S', '.', '-B', buildDir, '-DCMAKE_BUILD_TYPE=Release', '-DVELMORA_BUILD_TESTS=ON',
     `-DNODE_API_INCLUDE_DIR=${includeDir}`, `-DVELMORA_SANITIZE=${sanitize}`];
@@ -81,6 +85,33 @@ function nativeTests(buildDir, env) {
 
 function jsTests(env) {
   return run(process.execPath, ['--test', jsTestDir], env);
+}
+
+const mprisTestDir = path.join('test', 'mpris');
+
+function hasCommand(name) {
+  return (process.env.PATH || '').split(path.delimiter).some((dir) => {
+    try {
+      fs.accessSync(path.join(dir, name), fs.constants.X_OK);
+      return true;
+    } catch {
+      return false;
+    }
+  });
+}
+
+// The MPRIS suite runs the product build, build/Release/velmora.node, of the plain tree.
+function mprisTests() {
+  if (process.platform !== 'linux') return true;
+  if (!hasCommand('dbus-daemon')) {
+    if (process.env.CI === 'true') {
+      console.error('scripts/test.js: dbus-daemon is missing, so the MPRIS suite cannot run (install the Debian package dbus)');
+      return false;
+    }
+    console.log('scripts/test.js: dbus-daemon not found; the MPRIS suite (test/mpris/) is skipped');
+    return true;
+  }
+  return run(process.execPath, ['--test', mprisTestDir]);
 }
 
 function valgrindTests(buildDir) {
@@ -109,6 +140,7 @@ function main() {
 
   let ok = nativeTests(buildDir, env);
   if (!options.nativeOnly) ok = jsTests(preload ? { ...env, LD_PRELOAD: preload } : env) && ok;
+  if (!options.nativeOnly && !options.sanitize) ok = mprisTests() && ok;
   if (options.valgrind) ok = valgrindTests(buildDir) && ok;
   process.exit(ok ? 0 : 1);
 }

@@ -105,7 +105,10 @@ describe('the product library and index.js', () => {
       methodNames);
   });
 
-  it('index.js exports the library it loads, unchanged', { skip: !fs.existsSync(builtByNpm) && `${builtByNpm} is not built` }, () => {
+  // Under Wine, build/Release is the Linux library npm install built; the Windows build is tested directly.
+  const indexSkip = (process.platform === 'win32' && 'npm install builds for Linux here') ||
+    (!fs.existsSync(builtByNpm) && `${builtByNpm} is not built`);
+  it('index.js exports the library it loads, unchanged', { skip: indexSkip }, () => {
     const index = require(path.join(paths.repoRoot, 'index.js'));
     assert.equal(index, require(builtByNpm));
     assert.deepEqual(Object.keys(index), exportNames);

@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const { once } = require('node:events');
 const { Worker } = require('node:worker_threads');
 
-const { paths, loadAddon, loadFaults } = require('../support/addon.js');
+const { paths, loadAddon, loadFaults, hasFaultShim, withoutFaultShim } = require('../support/addon.js');
 const { exportNames, functionNames, methodNames } = require('../support/surface.js');
 
 // Every registration makes the exported functions and the methods of the class.
@@ -43,11 +43,11 @@ async function runWorker() {
 }
 
 describe('a worker thread that loads the module', () => {
-  const faults = loadFaults();
+  const faults = hasFaultShim ? loadFaults() : null;
   const addon = loadAddon();
   const mainPrototype = addon.Velmora.prototype;
 
-  it('runs a registration of its own and gets the full surface', async () => {
+  it('runs a registration of its own and gets the full surface', { skip: withoutFaultShim }, async () => {
     const functionsBefore = faults.calls('napi_create_function');
     const classesBefore = faults.calls('napi_define_class');
     const report = await runWorker();
@@ -68,7 +68,7 @@ describe('a worker thread that loads the module', () => {
     assert.ok(new addon.Velmora() instanceof addon.Velmora);
   });
 
-  it('can run in several workers at once, each registering once', async () => {
+  it('can run in several workers at once, each registering once', { skip: withoutFaultShim }, async () => {
     const functionsBefore = faults.calls('napi_create_function');
     const reports = await Promise.all([runWorker(), runWorker(), runWorker(), runWorker()]);
     for (const report of reports) assert.deepEqual(report.keys, exportNames);

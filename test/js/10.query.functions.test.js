@@ -3,6 +3,7 @@
 const { describe, it, beforeEach, afterEach } = require('node:test');
 const assert = require('node:assert/strict');
 const { sim, loadAddon, freshWorld, assertNothingLeftAlive, playingSession } = require('../support/world');
+const { systemOwnUnderWindows } = require('../support/addon');
 
 const { getCurrentSession, getSessions, getSessionById } = loadAddon();
 
@@ -144,7 +145,7 @@ describe('query functions over the session world', () => {
       { name: 'a clock at 1970-01-01 00:00:01.2345 gives 1234', fileTime: 116444736000000000n + 12345000n, expected: 1234 },
     ];
     for (const { name, fileTime, expected } of clocks) {
-      it(name, () => {
+      it(name, { skip: systemOwnUnderWindows('GetSystemTimePreciseAsFileTime') }, () => {
         sim.addSession(playingSession('clock.app'));
         sim.setClock(fileTime);
         assert.equal(getSessions()[0].lastUpdatedTime, expected);

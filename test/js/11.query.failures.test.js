@@ -3,11 +3,13 @@
 const { describe, it, beforeEach, afterEach } = require('node:test');
 const assert = require('node:assert/strict');
 const { sim, loadAddon, freshWorld, assertNothingLeftAlive, playingSession } = require('../support/world');
+const { systemOwnUnderWindows } = require('../support/addon');
+const { systemMessage } = require('../support/system_message');
 
 const { getCurrentSession, getSessions, getSessionById } = loadAddon();
 
 const E_ACCESSDENIED = 0x80070005;
-const DENIED = 'Access is denied. (0x80070005)';
+const DENIED = systemMessage('Access is denied. (0x80070005)');
 
 // Runs `fn` and gives what JavaScript saw: the value, or {thrown: {code, message}}.
 function outcome(fn) {
@@ -29,13 +31,14 @@ describe('query functions when Windows fails', () => {
     // The combase row comes first: a factory, once activated, stays cached for the life of the process.
     const cases = [
       { name: 'combase.dll unavailable', script: () => sim.setLibraryAvailable('combase.dll', false),
-        message: 'ClassFactory cannot supply requested class (0x80040111)' },
+        message: systemMessage('ClassFactory cannot supply requested class (0x80040111)'),
+        skip: systemOwnUnderWindows('LoadLibraryA') },
       { name: 'RequestAsync failing', script: () => sim.fail({ operation: 'ManagerStatics.RequestAsync', code: E_ACCESSDENIED }),
         message: DENIED },
       { name: 'RequestAsync ending in error', script: () => sim.setAsync({ operation: 'ManagerStatics.RequestAsync', mode: 'error', errorCode: 0x80004005 }),
-        message: 'Unspecified error (0x80004005)' },
+        message: systemMessage('Unspecified error (0x80004005)') },
       { name: 'RequestAsync giving a null manager', script: () => sim.setAsync({ operation: 'ManagerStatics.RequestAsync', mode: 'nullResult' }),
-        message: 'The operation completed successfully. (0x00000000)' },
+        message: systemMessage('The operation completed successfully. (0x00000000)') },
       { name: 'an error with restricted information', script: () => sim.fail({
           operation: 'ManagerStatics.RequestAsync', code: E_ACCESSDENIED, errorInfo: true,
           description: 'plain', restrictedDescription: 'The session service is off.' }),
@@ -47,8 +50,8 @@ describe('query functions when Windows fails', () => {
       { name: 'an unknown code without information', script: () => sim.fail({ operation: 'ManagerStatics.RequestAsync', code: 0x80991234 }),
         message: '0x80991234' },
     ];
-    for (const { name, script, message } of cases) {
-      it(name, () => {
+    for (const { name, script, message, skip = false } of cases) {
+      it(name, { skip }, () => {
         sim.addSession(playingSession('present.app'));
         script();
         assert.deepEqual(outcome(() => getCurrentSession()), thrown(message));
@@ -100,7 +103,7 @@ describe('query functions when Windows fails', () => {
       { name: 'whose genre count fails', script: (key) => sim.fail({ operation: 'GenreList.get_Size', session: key, code: E_ACCESSDENIED }),
         message: DENIED },
       { name: 'whose playback info is null', script: (key) => sim.fail({ operation: 'Session.GetPlaybackInfo', session: key, returnNull: true }),
-        message: 'The operation completed successfully. (0x00000000)' },
+        message: systemMessage('The operation completed successfully. (0x00000000)') },
       { name: 'whose status fails', script: (key) => sim.fail({ operation: 'PlaybackInfo.get_PlaybackStatus', session: key, code: E_ACCESSDENIED }),
         message: DENIED },
       { name: 'whose timeline fails', script: (key) => sim.fail({ operation: 'Session.GetTimelineProperties', session: key, code: E_ACCESSDENIED }),
@@ -159,7 +162,8 @@ describe('query functions when Windows fails', () => {
         assert.equal(session.media.title, 'Song');
         assert.equal(session.media.thumbnail.toString(), 'cover');
         // A late completion may already have happened when Status is read (no event then); completing inside
-        // put_Completed always needs the event.
+        // put_Completed always needs the event. The stand-in counts the events it emulates; Windows' are its own.
+        if (process.platform === 'win32') return;
         if (mode === 'duringPutCompleted') assert.equal(sim.counter('events.created'), 4);
         else assert.ok(sim.counter('events.created') >= 1);
         assert.equal(sim.counter('events.closed'), sim.counter('events.created'));

@@ -4,6 +4,7 @@ const { describe, it, beforeEach, afterEach } = require('node:test');
 const assert = require('node:assert/strict');
 const { sim, faults, loadAddon, freshWorld, assertNothingLeftAlive, playingSession, patternBytes, collectGarbage } =
   require('../support/world');
+const { withoutFaultShim } = require('../support/addon');
 
 const { getSessions, getCurrentSession } = loadAddon();
 
@@ -89,7 +90,7 @@ describe('thumbnails', () => {
     await collectGarbage();
   });
 
-  it('in a runtime that refuses external buffers the thumbnail is a full copy', () => {
+  it('in a runtime that refuses external buffers the thumbnail is a full copy', { skip: withoutFaultShim }, () => {
     withThumbnail(patternBytes(2000));
     faults.arm({ fn: 'napi_create_external_buffer', status: NAPI_NO_EXTERNAL_BUFFERS_ALLOWED, count: 1000 });
     const before = faults.calls('napi_create_buffer_copy');
@@ -104,7 +105,7 @@ describe('thumbnails', () => {
     { name: 'a status newer than this addon knows', fault: { fn: 'napi_create_external_buffer', status: 23 }, code: 'Unknown' },
   ];
   for (const { name, fault, code } of bufferFailures) {
-    it(`${name}: the query throws "Failed to create napi buffer"`, () => {
+    it(`${name}: the query throws "Failed to create napi buffer"`, { skip: withoutFaultShim }, () => {
       sim.setCurrentSession(withThumbnail(patternBytes(10)));
       for (const f of [fault].flat()) faults.arm(f);
       assert.throws(() => getCurrentSession(), (error) => {

@@ -6,8 +6,12 @@ const path = require('node:path');
 const { sim, faults, loadAddon, freshWorld, assertNothingLeftAlive, playingSession } = require('../support/world');
 const { recorder, waitForCalls, settle, waitForNoCallbackHandles } = require('../support/monitor');
 const { runNode } = require('../support/child');
+const { withoutFaultShim } = require('../support/addon');
+const { systemMessage } = require('../support/system_message');
 
 const { Velmora } = loadAddon();
+
+const DENIED = systemMessage('Access is denied. (0x80070005)');
 
 function assertNothingRegistered() {
   for (const event of ['SessionsChanged', 'CurrentSessionChanged', 'MediaPropertiesChanged',
@@ -21,7 +25,7 @@ describe('Velmora lifecycle', () => {
   afterEach(async () => {
     await settle();
     assertNothingLeftAlive();
-    await waitForNoCallbackHandles(faults);
+    if (faults) await waitForNoCallbackHandles(faults);  // the handles are counted by the Linux fault shim
   });
 
   it('ignores constructor arguments', () => {
@@ -55,7 +59,7 @@ describe('Velmora lifecycle', () => {
     assert.equal(sim.counter('calls.Session.remove_MediaPropertiesChanged'), 1);
   });
 
-  it('destroy drops what is still queued: no callback runs once it has returned', async () => {
+  it('destroy drops what is still queued: no callback runs once it has returned', { skip: withoutFaultShim }, async () => {
     const key = sim.addSession(playingSession('busy.app'));
     const monitor = new Velmora();
     const added = recorder();
@@ -123,7 +127,7 @@ describe('Velmora lifecycle', () => {
   it('a failing manager makes initialize throw and changes nothing; destroy still works', () => {
     sim.fail({ operation: 'ManagerStatics.RequestAsync', code: 0x80070005 });
     const monitor = new Velmora();
-    assert.throws(() => monitor.initialize(), { code: 'GenericFailure', message: 'Access is denied. (0x80070005)' });
+    assert.throws(() => monitor.initialize(), { code: 'GenericFailure', message: DENIED });
     assert.equal(sim.counter('calls.Manager.add_SessionsChanged'), 0);
     assert.equal(monitor.destroy(), undefined);
   });
@@ -131,7 +135,7 @@ describe('Velmora lifecycle', () => {
   it('a failing SessionsChanged registration is thrown and registers nothing more', () => {
     sim.fail({ operation: 'Manager.add_SessionsChanged', code: 0x80070005 });
     const monitor = new Velmora();
-    assert.throws(() => monitor.initialize(), { code: 'GenericFailure', message: 'Access is denied. (0x80070005)' });
+    assert.throws(() => monitor.initialize(), { code: 'GenericFailure', message: DENIED });
     assert.equal(sim.counter('calls.Manager.add_CurrentSessionChanged'), 0);
     monitor.destroy();
     assertNothingRegistered();
@@ -140,7 +144,8 @@ describe('Velmora lifecycle', () => {
   it('a failing CurrentSessionChanged registration is thrown and destroy still removes SessionsChanged', () => {
     sim.fail({ operation: 'Manager.add_CurrentSessionChanged', code: 0x80004005 });
     const monitor = new Velmora();
-    assert.throws(() => monitor.initialize(), { code: 'GenericFailure', message: 'Unspecified error (0x80004005)' });
+    assert.throws(() => monitor.initialize(),
+      { code: 'GenericFailure', message: systemMessage('Unspecified error (0x80004005)') });
     assert.equal(sim.counter('handlers.SessionsChanged'), 1);
     monitor.destroy();
     assertNothingRegistered();
@@ -164,11 +169,11 @@ describe('Velmora lifecycle', () => {
       'onPlaybackInfoChanged', 'onSessionAdded', 'onSessionRemoved', 'onTimelinePropertiesChanged'];
     const foreign = [
       { name: 'a plain object', make: () => ({}) },
-      { name: 'an object of another addon', make: () => faults.wrapForeign({}) },
+      { name: 'an object of another addon', make: () => faults.wrapForeign({}), skip: withoutFaultShim },
       { name: 'an object made from the prototype', make: () => Object.create(Velmora.prototype) },
     ];
-    for (const { name, make } of foreign) {
-      it(`every method refuses ${name} with InvalidArg`, () => {
+    for (const { name, make, skip = false } of foreign) {
+      it(`every method refuses ${name} with InvalidArg`, { skip }, () => {
         for (const method of methods) {
           assert.throws(() => Velmora.prototype[method].call(make(), () => {}), {
             code: 'InvalidArg',
@@ -186,7 +191,7 @@ describe('Velmora lifecycle', () => {
       { name: 'the type tag cannot be checked', fn: 'napi_check_object_type_tag', status: 9, code: 'InvalidArg' },
     ];
     for (const { name, fn, status, code } of unwrapFailures) {
-      it(`every method throws ${code} when ${name}`, () => {
+      it(`every method throws ${code} when ${name}`, { skip: withoutFaultShim }, () => {
         const monitor = new Velmora();
         for (const method of methods) {
           faults.arm({ fn, call: 0, status });
@@ -201,7 +206,7 @@ describe('Velmora lifecycle', () => {
       });
     }
 
-    it('a constructor whose wrap fails throws and attaches nothing', () => {
+    it('a constructor whose wrap fails throws and attaches nothing', { skip: withoutFaultShim }, () => {
       faults.arm({ fn: 'napi_wrap', call: 0, status: 9 });
       assert.throws(() => new Velmora(), { code: 'GenericFailure', message: 'Failed to initialize class `constructor`' });
     });

@@ -5,6 +5,7 @@ const assert = require('node:assert/strict');
 const { sim, faults, loadAddon, freshWorld, playingSession } = require('../support/world');
 const { EVENTS, recorder, recordAll, waitForCalls, settle, destroyAndCheck } = require('../support/monitor');
 const { runNodeForJson } = require('../support/child');
+const { withoutFaultShim } = require('../support/addon');
 const path = require('node:path');
 
 const { Velmora } = loadAddon();
@@ -25,7 +26,7 @@ describe('Velmora callbacks', () => {
     const values = [{ label: 'no argument', args: [] }, { label: '42', args: [42] }, { label: 'an object', args: [{}] },
       { label: 'null', args: [null] }];
     for (const { label, args } of values) {
-      it(`${label}: throws, and nothing is registered`, async () => {
+      it(`${label}: throws, and nothing is registered`, { skip: withoutFaultShim }, async () => {
         const created = faults.threadsafeFunctions().created;
         for (const event of EVENTS) {
           assert.throws(() => monitor[event](...args), (error) => {
@@ -98,7 +99,7 @@ describe('Velmora callbacks', () => {
     assert.deepEqual(report, { calls: 2, uncaught: ['thrown for a.app', 'thrown for a.app'] });
   });
 
-  it('a payload that cannot be converted is delivered as callback(error) alone', async () => {
+  it('a payload that cannot be converted is delivered as callback(error) alone', { skip: withoutFaultShim }, async () => {
     const removed = recorder();
     const added = recorder();
     monitor.onSessionRemoved(removed);

@@ -74,6 +74,6 @@ describe('many threads at once', () => {
     await settle(100);
     assert.ok(delivered.count > 0, 'nothing was delivered');
     assertNothingLeftAlive();
-    await waitForNoCallbackHandles(faults);
+    if (faults) await waitForNoCallbackHandles(faults);  // the handles are counted by the Linux fault shim
   });
 });

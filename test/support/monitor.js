@@ -56,7 +56,7 @@ async function destroyAndCheck(monitor) {
   monitor.destroy();
   await settle();
   assertNothingLeftAlive();
-  await waitForNoCallbackHandles(faults);
+  if (faults) await waitForNoCallbackHandles(faults);  // the handles are counted by the Linux fault shim
 }
 
 module.exports = { EVENTS, recorder, recordAll, waitForCalls, settle, waitForNoCallbackHandles, destroyAndCheck };

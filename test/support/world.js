@@ -3,14 +3,14 @@
 // The fixture of the JavaScript tests: the simulated world, scripted afresh for each test, and the check that
 // the system left nothing of the platform alive or released twice.
 const assert = require('node:assert/strict');
-const { loadAddon, loadSimulator, loadFaults } = require('./addon');
+const { loadAddon, loadSimulator, loadFaults, hasFaultShim } = require('./addon');
 
 const sim = loadSimulator();
-const faults = loadFaults();
+const faults = hasFaultShim ? loadFaults() : null;
 
 // Every test starts from an empty world in a process that has joined the multithreaded apartment.
 function freshWorld() {
-  faults.disarm();
+  if (faults) faults.disarm();
   sim.reset();
   sim.setMtaJoined(true);
   return sim;

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/standin/completion_plans.h"
+#include "platform/standin/delegate_reference.h"
 #include "platform/standin/free_threaded_marshaler.h"
 #include "platform/standin/object.h"
 #include "platform/standin/thread_group.h"
@@ -110,10 +111,7 @@ class AsyncOperationBase : public Object<Derived, OperationInterface, ABI::Windo
     if (status_ == AsyncStatus::Started && plan_.mode == CompletionMode::DuringPutCompleted) {
       status_ = AsyncStatus::Completed;
     }
-    if (status_ == AsyncStatus::Started) {
-      handler_ = platform::com_ptr<HandlerInterface>::add_ref(handler);
-      return S_OK;
-    }
+    if (status_ == AsyncStatus::Started) return handler_.hold(handler);
     const AsyncStatus status = status_;
     lock.unlock();
     handler->Invoke(self_interface(), status);
@@ -122,7 +120,7 @@ class AsyncOperationBase : public Object<Derived, OperationInterface, ABI::Windo
   HRESULT STDMETHODCALLTYPE get_Completed(HandlerInterface** handler) override {
     if (handler == nullptr) return E_POINTER;
     std::lock_guard lock(mutex_);
-    *handler = handler_.clone().detach();
+    *handler = handler_.resolve().detach();
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetResults(ResultInterface** results) override {
@@ -152,7 +150,7 @@ class AsyncOperationBase : public Object<Derived, OperationInterface, ABI::Windo
 
   void drop_state() noexcept override {
     Result result;
-    platform::com_ptr<HandlerInterface> handler;
+    DelegateReference<HandlerInterface> handler;
     {
       std::lock_guard lock(mutex_);
       result = std::move(result_);
@@ -165,15 +163,15 @@ class AsyncOperationBase : public Object<Derived, OperationInterface, ABI::Windo
 
   // Ends a started operation and invokes its handler, if one is set; nothing when it has ended already.
   void finish(AsyncStatus status, HRESULT error) {
-    platform::com_ptr<HandlerInterface> handler;
+    DelegateReference<HandlerInterface> held;
     {
       std::lock_guard lock(mutex_);
       if (status_ != AsyncStatus::Started) return;
       status_ = status;
       error_ = error;
-      handler = std::move(handler_);
+      held = std::move(handler_);
     }
-    if (handler) handler->Invoke(self_interface(), status);
+    if (platform::com_ptr<HandlerInterface> handler = held.resolve()) handler->Invoke(self_interface(), status);
   }
 
   const UINT32 id_ = next_async_id();
@@ -182,7 +180,7 @@ class AsyncOperationBase : public Object<Derived, OperationInterface, ABI::Windo
   AsyncStatus status_ = AsyncStatus::Started;
   HRESULT error_ = S_OK;
   Result result_;
-  platform::com_ptr<HandlerInterface> handler_;
+  DelegateReference<HandlerInterface> handler_;
   bool handler_assigned_ = false;
 };
 

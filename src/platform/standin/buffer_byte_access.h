@@ -16,3 +16,5 @@ struct IBufferByteAccess : IUnknown {
 };
 
 }  // namespace Windows::Storage::Streams
+
+VELMORA_STANDIN_UUIDOF(Windows::Storage::Streams::IBufferByteAccess)

@@ -4,6 +4,14 @@
 
 #include "platform/standin/win32_types.h"
 
+#ifdef _WIN32
+// The MinGW cross build: the base interfaces are the system's, IRestrictedErrorInfo is declared by the
+// restrictederrorinfo.h of src/platform/standin/sdk.
+#include <inspectable.h>
+#include <objidl.h>
+#include <restrictederrorinfo.h>
+#else
+
 enum TrustLevel { BaseTrust = 0, PartialTrust = 1, FullTrust = 2 };
 
 struct IUnknown {
@@ -102,3 +110,5 @@ HRESULT WINAPI CoWaitForMultipleHandles(DWORD flags, DWORD timeout, ULONG handle
 // The entry points looked up by name: RoGetActivationFactory in combase.dll, CoIncrementMTAUsage in ole32.dll.
 using RoGetActivationFactoryFunction = HRESULT(WINAPI*)(HSTRING activatableClassId, REFIID iid, void** factory);
 using CoIncrementMTAUsageFunction = HRESULT(WINAPI*)(CO_MTA_USAGE_COOKIE* cookie);
+
+#endif  // _WIN32

@@ -1,22 +1,9 @@
 #include "platform/standin/counted_object.h"
 
-#include <mutex>
-#include <vector>
-
 #include "platform/standin/runtime_mode.h"
 
 namespace velmora::standin {
 namespace {
-
-struct ZombieList {
-  std::mutex mutex;
-  std::vector<CountedObject*> objects;
-};
-
-ZombieList& zombies() {
-  static auto* instance = new ZombieList;
-  return *instance;
-}
 
 Counter& live_objects() {
   static Counter& live = counter("live.objects");
@@ -83,20 +70,7 @@ void CountedObject::final_release() noexcept {
     delete this;
     return;
   }
-  count("zombies");
-  ZombieList& list = zombies();
-  std::lock_guard lock(list.mutex);
-  list.objects.push_back(this);
-}
-
-void free_zombie_objects() {
-  std::vector<CountedObject*> objects;
-  {
-    ZombieList& list = zombies();
-    std::lock_guard lock(list.mutex);
-    objects.swap(list.objects);
-  }
-  for (CountedObject* object : objects) delete object;
+  keep_zombie(this);
 }
 
 }  // namespace velmora::standin

@@ -56,6 +56,7 @@ class CountedObject {
 
   template <class, class, class...>
   friend class Object;
+  friend void keep_zombie(CountedObject* object);
   friend void free_zombie_objects();
 
  private:
@@ -66,7 +67,11 @@ class CountedObject {
   Counter* live_kind_ = nullptr;
 };
 
-// Frees every zombie object. Called by the reset of the world, once no thread of the world runs.
+// Keeps an object whose last reference is gone as a zombie, in test mode (zombie_objects.cc; the product, which
+// never enters test mode, has no zombies and frees it).
+void keep_zombie(CountedObject* object);
+
+// Frees every zombie object. Called by the reset of the world, once no thread of the world runs. Test build only.
 void free_zombie_objects();
 
 }  // namespace velmora::standin

@@ -57,20 +57,35 @@ class ErrorInfoObject final : public Object<ErrorInfoObject, IRestrictedErrorInf
   const ErrorDetails details_;
 };
 
+#ifndef _WIN32
 // Released at thread exit if nobody took it.
 thread_local platform::com_ptr<IErrorInfo> thread_error_info;
+#endif
 
 }  // namespace
 
+#ifdef _WIN32
+// The simulated world served to Windows (test/wine): the information goes to the system's slot of the thread,
+// where RoOriginateError leaves it on Windows. (Wine's RoOriginateError leaves nothing, and it could not say
+// everything a script does, such as details that fail.)
+void leave_error_info(const ErrorDetails& details) {
+  auto made = as_interface<IErrorInfo>(make_object<ErrorInfoObject>(details));
+  SetErrorInfo(0, made.get());
+}
+
+void clear_thread_error_info() { SetErrorInfo(0, nullptr); }
+#else
 void leave_error_info(const ErrorDetails& details) {
   auto made = make_object<ErrorInfoObject>(details);
   thread_error_info = platform::com_ptr<IErrorInfo>::attach(made.detach());
 }
 
 void clear_thread_error_info() { thread_error_info.reset(); }
+#endif
 
 }  // namespace velmora::standin
 
+#ifndef _WIN32
 HRESULT WINAPI GetErrorInfo(ULONG reserved, IErrorInfo** info) {
   if (info == nullptr) return E_POINTER;
   *info = nullptr;
@@ -78,3 +93,4 @@ HRESULT WINAPI GetErrorInfo(ULONG reserved, IErrorInfo** info) {
   *info = velmora::standin::thread_error_info.detach();
   return *info == nullptr ? S_FALSE : S_OK;
 }
+#endif

@@ -15,6 +15,7 @@
 
 #include "platform/com_ptr.h"
 #include "platform/standin/counters.h"
+#include "platform/standin/delegate_reference.h"
 #include "platform/standin/free_threaded_marshaler.h"
 
 namespace velmora::standin {
@@ -37,16 +38,18 @@ class EventSource {
     *token = EventRegistrationToken{0};
     if (handler == nullptr) return E_INVALIDARG;
     count_unmarshalable_delegate(handler);
+    DelegateReference<Delegate> held;
+    if (const HRESULT hr = held.hold(handler); FAILED(hr)) return hr;
     *token = next_event_token();
     std::lock_guard lock(mutex_);
     if (closed_) return S_OK;
-    registrations_.push_back({token->value, platform::com_ptr<Delegate>::add_ref(handler)});
+    registrations_.push_back({token->value, std::move(held)});
     held_.fetch_add(1);
     return S_OK;
   }
 
   HRESULT remove(EventRegistrationToken token) {
-    platform::com_ptr<Delegate> removed;
+    DelegateReference<Delegate> removed;
     {
       std::lock_guard lock(mutex_);
       for (auto it = registrations_.begin(); it != registrations_.end(); ++it) {
@@ -64,14 +67,14 @@ class EventSource {
 
   template <class Sender, class Arguments>
   void invoke(Sender* sender, Arguments* arguments) {
-    std::vector<platform::com_ptr<Delegate>> handlers;
+    std::vector<DelegateReference<Delegate>> handlers;
     {
       std::lock_guard lock(mutex_);
       for (const Registration& registration : registrations_) handlers.push_back(registration.handler.clone());
     }
-    for (const auto& handler : handlers) {
+    for (const auto& held : handlers) {
       invocations_.fetch_add(1);
-      handler->Invoke(sender, arguments);
+      if (platform::com_ptr<Delegate> handler = held.resolve()) handler->Invoke(sender, arguments);
     }
   }
 
@@ -84,7 +87,7 @@ class EventSource {
  private:
   struct Registration {
     INT64 token;
-    platform::com_ptr<Delegate> handler;
+    DelegateReference<Delegate> handler;
   };
 
   // The handlers are released after the lock: a handler's release may call back into this object.

@@ -131,10 +131,31 @@ struct IVectorView : IInspectable {
 }  // namespace Collections
 }  // namespace ABI::Windows::Foundation
 
+#ifdef __MINGW32__
+// The MinGW cross build: the code above the platform names interface ids with __uuidof, which MinGW emulates
+// with a specialization of __mingw_uuidof for each interface. These give the stand-in's ids.
+#define VELMORA_STANDIN_UUIDOF(...)                     \
+  template <>                                           \
+  constexpr const GUID& __mingw_uuidof<__VA_ARGS__>() { \
+    return __VA_ARGS__::kIid;                           \
+  }
+#define VELMORA_STANDIN_PIID_UUIDOF(...)                                             \
+  template <>                                                                        \
+  constexpr const GUID& __mingw_uuidof<__VA_ARGS__>() {                              \
+    return ::ABI::Windows::Foundation::ParameterizedInterfaceId<__VA_ARGS__>::value; \
+  }
+#else
+#define VELMORA_STANDIN_UUIDOF(...)
+#define VELMORA_STANDIN_PIID_UUIDOF(...)
+#endif
+
+VELMORA_STANDIN_UUIDOF(ABI::Windows::Foundation::IAsyncInfo)
+
 // Declares the interface id of one parameterized interface instantiation.
 // The instantiation comes last, since its template arguments contain commas.
 #define VELMORA_STANDIN_PIID(d1, d2, d3, b0, b1, b2, b3, b4, b5, b6, b7, ...)    \
   template <>                                                                    \
   struct ABI::Windows::Foundation::ParameterizedInterfaceId<__VA_ARGS__> {       \
     static constexpr IID value = {d1, d2, d3, {b0, b1, b2, b3, b4, b5, b6, b7}}; \
-  }
+  };                                                                             \
+  VELMORA_STANDIN_PIID_UUIDOF(__VA_ARGS__) static_assert(true)

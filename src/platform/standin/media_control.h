@@ -210,6 +210,18 @@ struct IGlobalSystemMediaTransportControlsSessionManagerStatics : IInspectable {
 
 }  // namespace ABI::Windows::Media::Control
 
+VELMORA_STANDIN_UUIDOF(ABI::Windows::Media::Control::ISessionsChangedEventArgs)
+VELMORA_STANDIN_UUIDOF(ABI::Windows::Media::Control::ICurrentSessionChangedEventArgs)
+VELMORA_STANDIN_UUIDOF(ABI::Windows::Media::Control::IMediaPropertiesChangedEventArgs)
+VELMORA_STANDIN_UUIDOF(ABI::Windows::Media::Control::IPlaybackInfoChangedEventArgs)
+VELMORA_STANDIN_UUIDOF(ABI::Windows::Media::Control::ITimelinePropertiesChangedEventArgs)
+VELMORA_STANDIN_UUIDOF(ABI::Windows::Media::Control::IGlobalSystemMediaTransportControlsSessionMediaProperties)
+VELMORA_STANDIN_UUIDOF(ABI::Windows::Media::Control::IGlobalSystemMediaTransportControlsSessionPlaybackInfo)
+VELMORA_STANDIN_UUIDOF(ABI::Windows::Media::Control::IGlobalSystemMediaTransportControlsSessionTimelineProperties)
+VELMORA_STANDIN_UUIDOF(ABI::Windows::Media::Control::IGlobalSystemMediaTransportControlsSession)
+VELMORA_STANDIN_UUIDOF(ABI::Windows::Media::Control::IGlobalSystemMediaTransportControlsSessionManager)
+VELMORA_STANDIN_UUIDOF(ABI::Windows::Media::Control::IGlobalSystemMediaTransportControlsSessionManagerStatics)
+
 #define VELMORA_MC ABI::Windows::Media::Control
 #define VELMORA_WF ABI::Windows::Foundation
 VELMORA_STANDIN_PIID(0x0ee7fbf8, 0x2a5a, 0x5c01, 0x9f, 0x7e, 0x3b, 0x4b, 0x6d, 0x36, 0x6f, 0x0a,

@@ -78,10 +78,10 @@ class Object : public detail::InterfacesOf<First, Rest...>, public CountedObject
   void* find_interface(REFIID iid) {
     auto* self = static_cast<Derived*>(this);
     IUnknown* identity = static_cast<First*>(self);
-    if (iid == IUnknown::kIid) return identity;
-    if (iid == IAgileObject::kIid) return agile() ? identity : nullptr;
+    if (iid == platform::interface_id<IUnknown>()) return identity;
+    if (iid == platform::interface_id<IAgileObject>()) return agile() ? identity : nullptr;
     if constexpr (std::is_base_of_v<IInspectable, First>) {
-      if (iid == IInspectable::kIid) return static_cast<IInspectable*>(static_cast<First*>(self));
+      if (iid == platform::interface_id<IInspectable>()) return static_cast<IInspectable*>(static_cast<First*>(self));
     }
     void* found = nullptr;
     const auto match = [&]<class Interface>() {

@@ -75,6 +75,14 @@ struct IDataReaderStatics : IInspectable {
 
 }  // namespace ABI::Windows::Storage::Streams
 
+VELMORA_STANDIN_UUIDOF(ABI::Windows::Storage::Streams::IBuffer)
+VELMORA_STANDIN_UUIDOF(ABI::Windows::Storage::Streams::IBufferFactory)
+VELMORA_STANDIN_UUIDOF(ABI::Windows::Storage::Streams::IInputStream)
+VELMORA_STANDIN_UUIDOF(ABI::Windows::Storage::Streams::IRandomAccessStreamWithContentType)
+VELMORA_STANDIN_UUIDOF(ABI::Windows::Storage::Streams::IRandomAccessStreamReference)
+VELMORA_STANDIN_UUIDOF(ABI::Windows::Storage::Streams::IDataReader)
+VELMORA_STANDIN_UUIDOF(ABI::Windows::Storage::Streams::IDataReaderStatics)
+
 VELMORA_STANDIN_PIID(
     0xc4a57c5e, 0x32b0, 0x55b3, 0xad, 0x13, 0xce, 0x1c, 0x23, 0x04, 0x1e, 0xd6,
     ABI::Windows::Foundation::IAsyncOperation<ABI::Windows::Storage::Streams::IRandomAccessStreamWithContentType*>);

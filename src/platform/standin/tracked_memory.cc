@@ -3,9 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <new>
-#include <vector>
 
 #include "platform/standin/runtime_mode.h"
 
@@ -24,17 +22,8 @@ BlockHeader* header_of(const void* payload) {
   return reinterpret_cast<BlockHeader*>(const_cast<char*>(static_cast<const char*>(payload)) - sizeof(BlockHeader));
 }
 
-struct Graveyard {
-  std::mutex mutex;
-  std::vector<BlockHeader*> blocks;
-};
-
-Graveyard& graveyard() {
-  static auto* instance = new Graveyard;
-  return *instance;
-}
-
-void release_block(BlockHeader* header) {
+void release_block(void* block) {
+  auto* header = static_cast<BlockHeader*>(block);
   header->~BlockHeader();
   std::free(header);
 }
@@ -58,9 +47,7 @@ bool free_tracked(void* payload) {
   }
   header->live->fetch_sub(1, std::memory_order_relaxed);
   if (in_test_mode()) {
-    Graveyard& g = graveyard();
-    std::lock_guard lock(g.mutex);
-    g.blocks.push_back(header);
+    keep_zombie_block(header, &release_block);
   } else {
     release_block(header);
   }
@@ -71,16 +58,6 @@ bool used_after_free(const void* payload) {
   if (!in_test_mode() || !header_of(payload)->freed.load()) return false;
   count("overReleases");
   return true;
-}
-
-void free_zombie_blocks() {
-  std::vector<BlockHeader*> blocks;
-  {
-    Graveyard& g = graveyard();
-    std::lock_guard lock(g.mutex);
-    blocks.swap(g.blocks);
-  }
-  for (BlockHeader* header : blocks) release_block(header);
 }
 
 }  // namespace velmora::standin

@@ -21,7 +21,11 @@ bool free_tracked(void* payload);
 // Only meaningful in test mode, where freed blocks stay readable.
 bool used_after_free(const void* payload);
 
-// Frees every zombie block. Called by the reset of the world.
+// Keeps a freed block allocated until the next reset, in test mode; `release` frees it then (zombie_blocks.cc;
+// the product, which never enters test mode, frees it at once).
+void keep_zombie_block(void* block, void (*release)(void* block));
+
+// Frees every zombie block. Called by the reset of the world. Test build only.
 void free_zombie_blocks();
 
 }  // namespace velmora::standin

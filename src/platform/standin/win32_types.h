@@ -3,6 +3,23 @@
 // Any thread.
 #pragma once
 
+#ifdef _WIN32
+// The MinGW cross build: Win32, COM and Windows Runtime strings are the system's own. Only the Windows Runtime
+// result codes MinGW's winerror.h lacks are added.
+#include <eventtoken.h>
+#include <hstring.h>
+#include <objbase.h>
+#include <oleauto.h>
+#include <windows.h>
+#include <winstring.h>
+#ifndef E_BOUNDS
+#define E_BOUNDS _HRESULT_TYPEDEF_(0x8000000BL)
+#endif
+#ifndef E_ILLEGAL_METHOD_CALL
+#define E_ILLEGAL_METHOD_CALL _HRESULT_TYPEDEF_(0x8000000EL)
+#endif
+#else
+
 #include <cstdarg>
 #include <cstdint>
 
@@ -134,3 +151,5 @@ PCWSTR WINAPI WindowsGetStringRawBuffer(HSTRING string, UINT32* length);
 // BSTRs, as handed out by IRestrictedErrorInfo::GetErrorDetails.
 void WINAPI SysFreeString(BSTR string);
 UINT WINAPI SysStringLen(BSTR string);
+
+#endif  // _WIN32
