@@ -144,8 +144,8 @@ void CallbackHandle::queue_call(Payload payload) {
       delivery_->cancelled.load(std::memory_order_relaxed)) {
     return;
   }
-  if (QueuedPayload::supersedable(payload) && delivery_->waiting.load(std::memory_order_relaxed) >= kHighWaterMark) {
-    queue_superseding(std::move(payload));
+  if (QueuedPayload::supersedable(payload)) {
+    queue_supersedable(std::move(payload));
     return;
   }
   QueuedPayload* item = QueuedPayload::make(std::move(payload));
@@ -162,9 +162,16 @@ bool CallbackHandle::enqueue(QueuedPayload* item) {
   return false;
 }
 
-// Under the delivery lock (read), above the high-water mark.
-void CallbackHandle::queue_superseding(Payload payload) {
+// Under the delivery lock (read). The newest lock is held from the look at the count to the queueing, so that
+// no payload of a session that was below the mark can land behind the one listed for it once above the mark:
+// the listed one always carries the newest state and comes last.
+void CallbackHandle::queue_supersedable(Payload payload) {
   std::lock_guard guard(delivery_->newest_lock);
+  if (delivery_->waiting.load(std::memory_order_relaxed) < kHighWaterMark) {
+    QueuedPayload* item = QueuedPayload::make(std::move(payload));
+    if (item != nullptr && !enqueue(item)) QueuedPayload::discard(item);
+    return;
+  }
   std::pair<std::size_t, std::string> key(payload.index(), *QueuedPayload::session_of(payload));
   if (auto found = delivery_->newest.find(key); found != delivery_->newest.end()) {
     found->second->replace(std::move(payload));
