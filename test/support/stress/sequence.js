@@ -298,7 +298,8 @@ class Sequence {
       await collectGarbage();
     }
     assertNothingLeftAlive();
-    await waitFor(() => faults.threadsafeFunctions().live === 0, 5000, 'no callback handle left alive');
+    // The callback handles are counted by the Linux fault shim; the Windows build run under Wine has none.
+    if (faults) await waitFor(() => faults.threadsafeFunctions().live === 0, 5000, 'no callback handle left alive');
   }
 }
 
