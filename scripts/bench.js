@@ -4,6 +4,7 @@
 // Linux the MPRIS benchmark.
 const { execFileSync } = require('node:child_process');
 const path = require('node:path');
+const { findExecutable } = require('./toolchain.js');
 
 const root = path.resolve(__dirname, '..');
 const build = path.join(root, 'build');
@@ -16,8 +17,7 @@ run('cmake', ['--build', build, '-j', String(require('node:os').availableParalle
 run(path.join(build, 'bench', 'bench_snapshots'), []);
 run(process.execPath, [path.join(root, 'bench', 'events.bench.js')]);
 // On Linux, velmora against playerctl and a persistent D-Bus client over real players on a private bus.
-const hasCommand = (name) => (process.env.PATH || '').split(path.delimiter)
-  .some((dir) => require('node:fs').existsSync(path.join(dir, name)));
+const hasCommand = (name) => findExecutable([name]) !== '';
 if (process.platform === 'linux' && hasCommand('dbus-daemon') && hasCommand('playerctl')) {
   run(process.execPath, [path.join(root, 'bench', 'mpris.bench.js')]);
 } else {

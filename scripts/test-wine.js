@@ -13,6 +13,7 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { findExecutable } = require('./toolchain.js');
 
 const repoRoot = path.resolve(__dirname, '..');
 const wineRoot = path.join(repoRoot, 'build-wine');
@@ -69,9 +70,7 @@ function run(command, args, options = {}) {
   return result.status === 0;
 }
 
-function hasCommand(command) {
-  return spawnSync('sh', ['-c', `command -v ${command}`], { stdio: 'ignore' }).status === 0;
-}
+const hasCommand = (command) => findExecutable([command]) !== '';
 
 function checkTools() {
   const needed = ['wine', 'wineserver', 'clang++', 'ld.lld', 'llvm-dlltool', 'x86_64-w64-mingw32-g++-posix'];

@@ -15,6 +15,7 @@ const { spawnSync, execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { findExecutable } = require('./toolchain.js');
 
 const repoRoot = path.resolve(__dirname, '..');
 // os.availableParallelism arrived in Node.js 18.14.
@@ -89,16 +90,7 @@ function jsTests(env) {
 
 const mprisTestDir = path.join('test', 'mpris');
 
-function hasCommand(name) {
-  return (process.env.PATH || '').split(path.delimiter).some((dir) => {
-    try {
-      fs.accessSync(path.join(dir, name), fs.constants.X_OK);
-      return true;
-    } catch {
-      return false;
-    }
-  });
-}
+const hasCommand = (name) => findExecutable([name]) !== '';
 
 // The MPRIS suite runs the product build, build/Release/velmora.node, of the plain tree.
 function mprisTests() {

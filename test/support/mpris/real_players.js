@@ -9,6 +9,7 @@ const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
 const { waitFor } = require('../wait_for.js');
+const { findExecutable } = require('../../../scripts/toolchain.js');
 
 const children = new Set();
 process.on('exit', () => {
@@ -17,16 +18,7 @@ process.on('exit', () => {
 
 const nobody = 65534;
 
-function hasCommand(name) {
-  return (process.env.PATH || '').split(path.delimiter).some((dir) => {
-    try {
-      fs.accessSync(path.join(dir, name), fs.constants.X_OK);
-      return true;
-    } catch {
-      return false;
-    }
-  });
-}
+const hasCommand = (name) => findExecutable([name]) !== '';
 
 // A folder every user can read, for the media and VLC's home.
 function sharedFolder() {
