@@ -146,8 +146,13 @@ void CallbackHandle::queue_call(Payload payload) {
   }
   if (QueuedPayload::supersedable(payload)) {
     queue_supersedable(std::move(payload));
-    return;
+  } else {
+    queue_new(std::move(payload));
   }
+}
+
+// Under the delivery lock (read).
+void CallbackHandle::queue_new(Payload payload) {
   QueuedPayload* item = QueuedPayload::make(std::move(payload));
   if (item != nullptr && !enqueue(item)) QueuedPayload::discard(item);
 }
@@ -168,8 +173,7 @@ bool CallbackHandle::enqueue(QueuedPayload* item) {
 void CallbackHandle::queue_supersedable(Payload payload) {
   std::lock_guard guard(delivery_->newest_lock);
   if (delivery_->waiting.load(std::memory_order_relaxed) < kHighWaterMark) {
-    QueuedPayload* item = QueuedPayload::make(std::move(payload));
-    if (item != nullptr && !enqueue(item)) QueuedPayload::discard(item);
+    queue_new(std::move(payload));
     return;
   }
   std::pair<std::size_t, std::string> key(payload.index(), *QueuedPayload::session_of(payload));

@@ -42,6 +42,7 @@ class CallbackHandle {
  private:
   explicit CallbackHandle(std::shared_ptr<Delivery> delivery) : delivery_(std::move(delivery)) {}
   bool enqueue(QueuedPayload* item);
+  void queue_new(Payload payload);
   void queue_supersedable(Payload payload);
 
   std::shared_ptr<Delivery> delivery_;

@@ -1,9 +1,7 @@
 #include "platform/standin/free_threaded_marshaler.h"
 
 #include <atomic>
-#include <mutex>
 #include <new>
-#include <unordered_set>
 
 #include "platform/com_ptr.h"
 #include "platform/standin/counters.h"
@@ -12,16 +10,6 @@
 namespace velmora::standin {
 namespace {
 
-struct LiveMarshalers {
-  std::mutex mutex;
-  std::unordered_set<const IMarshal*> marshals;
-};
-
-LiveMarshalers& live_marshalers() {
-  static auto* instance = new LiveMarshalers;
-  return *instance;
-}
-
 // The non-delegating IUnknown, owned by the outer object alone, and the IMarshal it hands out, whose IUnknown
 // methods go to the outer object, so that the outer object's count covers every reference to its IMarshal.
 class FreeThreadedMarshaler final : public IMarshal {
@@ -29,8 +17,6 @@ class FreeThreadedMarshaler final : public IMarshal {
   explicit FreeThreadedMarshaler(IUnknown* outer) : inner_(*this), outer_(outer != nullptr ? outer : &inner_) {
     count("live.FreeThreadedMarshaler");
     count("live.objects");
-    std::lock_guard lock(live_marshalers().mutex);
-    live_marshalers().marshals.insert(this);
   }
 
   IUnknown* inner() { return &inner_; }
@@ -73,10 +59,6 @@ class FreeThreadedMarshaler final : public IMarshal {
   };
 
   ~FreeThreadedMarshaler() {
-    {
-      std::lock_guard lock(live_marshalers().mutex);
-      live_marshalers().marshals.erase(this);
-    }
     count("live.FreeThreadedMarshaler", -1);
     count("live.objects", -1);
   }
@@ -87,10 +69,10 @@ class FreeThreadedMarshaler final : public IMarshal {
 
 }  // namespace
 
+// Every IMarshal is a polymorphic object, so its dynamic type tells a stand-in marshaler from any other.
 IUnknown* free_threaded_marshaler_outer(IMarshal* marshal) {
-  std::lock_guard lock(live_marshalers().mutex);
-  if (live_marshalers().marshals.count(marshal) == 0) return nullptr;
-  return static_cast<FreeThreadedMarshaler*>(marshal)->outer();
+  const auto* made_here = dynamic_cast<const FreeThreadedMarshaler*>(marshal);
+  return made_here == nullptr ? nullptr : made_here->outer();
 }
 
 bool answers_free_threaded_marshaler(IUnknown* delegate) {

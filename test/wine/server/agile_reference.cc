@@ -3,45 +3,26 @@
 // calling thread; each Resolve unmarshals it on the resolving thread, so a call through what Resolve gives
 // reaches the object as COM delivers calls across apartments (directly for an object that marshals itself
 // free-threaded). The entry is revoked with the last release. Any thread of an apartment.
-#include <atomic>
 #include <new>
 
+#include "counted_com_object.h"
 #include "platform/com_ptr.h"
 #include "platform/standin/delegate_reference.h"
 
 namespace velmora::standin {
 namespace {
 
-class GlobalTableReference final : public IAgileReference {
+class GlobalTableReference final : public CountedComObject<GlobalTableReference, IAgileReference> {
  public:
   GlobalTableReference(platform::com_ptr<IGlobalInterfaceTable> table, DWORD cookie)
       : table_(std::move(table)), cookie_(cookie) {}
+  ~GlobalTableReference() { table_->RevokeInterfaceFromGlobal(cookie_); }
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (iid != platform::interface_id<IUnknown>() && iid != platform::interface_id<IAgileReference>()) {
-      return E_NOINTERFACE;
-    }
-    *object = static_cast<IAgileReference*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return count_.fetch_add(1) + 1; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG remaining = count_.fetch_sub(1) - 1;
-    if (remaining == 0) {
-      table_->RevokeInterfaceFromGlobal(cookie_);
-      delete this;
-    }
-    return remaining;
-  }
   HRESULT STDMETHODCALLTYPE Resolve(REFIID iid, void** object) override {
     return table_->GetInterfaceFromGlobal(cookie_, iid, object);
   }
 
  private:
-  std::atomic<ULONG> count_{1};
   const platform::com_ptr<IGlobalInterfaceTable> table_;
   const DWORD cookie_;
 };

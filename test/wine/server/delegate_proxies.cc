@@ -6,11 +6,11 @@
 // is synchronous, so the caller's references cover them. Any thread.
 #include <objidl.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
+#include "counted_com_object.h"
 #include "platform/async_operation_traits.h"
 #include "platform/com_ptr.h"
 #include "proxy_stub_class.h"
@@ -59,7 +59,7 @@ constexpr ULONG kInvokeMethod = 3;  // IUnknown's three methods come first
 // The proxy: aggregated by COM's proxy manager (the outer object), it answers the delegate interface and sends
 // Invoke through the channel.
 template <class Delegate>
-class DelegateProxy final : public IRpcProxyBuffer {
+class DelegateProxy final : public CountedComObject<DelegateProxy<Delegate>, IRpcProxyBuffer> {
   using Arguments = ArgumentsOf<Delegate>;
 
  public:
@@ -77,12 +77,6 @@ class DelegateProxy final : public IRpcProxyBuffer {
     }
     static_cast<IUnknown*>(*object)->AddRef();
     return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return count_.fetch_add(1) + 1; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG remaining = count_.fetch_sub(1) - 1;
-    if (remaining == 0) delete this;
-    return remaining;
   }
   HRESULT STDMETHODCALLTYPE Connect(IRpcChannelBuffer* channel) override {
     channel_ = platform::com_ptr<IRpcChannelBuffer>::add_ref(channel);
@@ -127,31 +121,14 @@ class DelegateProxy final : public IRpcProxyBuffer {
   Interface interface_;
   IUnknown* const outer_;  // not counted: it owns this proxy
   platform::com_ptr<IRpcChannelBuffer> channel_;
-  std::atomic<ULONG> count_{1};
 };
 
 // The stub: in the delegate's own apartment, it calls the delegate with what the proxy sent.
 template <class Delegate>
-class DelegateStub final : public IRpcStubBuffer {
+class DelegateStub final : public CountedComObject<DelegateStub<Delegate>, IRpcStubBuffer> {
   using Arguments = ArgumentsOf<Delegate>;
 
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (iid != platform::interface_id<IUnknown>() && iid != platform::interface_id<IRpcStubBuffer>()) {
-      return E_NOINTERFACE;
-    }
-    *object = static_cast<IRpcStubBuffer*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return count_.fetch_add(1) + 1; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG remaining = count_.fetch_sub(1) - 1;
-    if (remaining == 0) delete this;
-    return remaining;
-  }
   HRESULT STDMETHODCALLTYPE Connect(IUnknown* server) override {
     return server->QueryInterface(platform::interface_id<Delegate>(), server_.put_void());
   }
@@ -170,7 +147,7 @@ class DelegateStub final : public IRpcStubBuffer {
   }
   IRpcStubBuffer* STDMETHODCALLTYPE IsIIDSupported(REFIID iid) override {
     if (iid != platform::interface_id<Delegate>()) return nullptr;
-    AddRef();
+    this->AddRef();
     return this;
   }
   ULONG STDMETHODCALLTYPE CountRefs() override { return server_ ? 1 : 0; }
@@ -182,7 +159,6 @@ class DelegateStub final : public IRpcStubBuffer {
 
  private:
   platform::com_ptr<Delegate> server_;
-  std::atomic<ULONG> count_{1};
 };
 
 template <class... Delegates>
